@@ -1,0 +1,193 @@
+#include "app/game_app.hpp"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+
+#include "app/register.hpp"
+#include "app/scenario.hpp"
+#include "engine/host.hpp"
+#include "engine/log.hpp"
+#include "engine/world.hpp"
+
+#ifndef PYXALO_CONTENT_DIR
+#define PYXALO_CONTENT_DIR "content"
+#endif
+
+namespace app {
+
+using nlohmann::json;
+
+namespace {
+
+std::string contentDir() {
+    if (const char* env = std::getenv("PYXALO_CONTENT_DIR")) return env;
+    return PYXALO_CONTENT_DIR;
+}
+
+json storeJson(const engine::Store& store) {
+    json j = json::object();
+    for (const auto& [k, v] : store.all()) {
+        if (auto* i = std::get_if<int32_t>(&v)) j[k] = *i;
+        else j[k] = std::get<std::string>(v);
+    }
+    return j;
+}
+
+json notificationJson(const engine::Notification& n) {
+    return {{"fireAt", n.fireAtEpoch},
+            {"delaySeconds", n.delaySeconds},
+            {"title", n.title},
+            {"message", n.message},
+            {"smallIconColor", {n.smallIconColor.r, n.smallIconColor.g, n.smallIconColor.b, n.smallIconColor.a}},
+            {"smallIcon", n.smallIcon},
+            {"largeIcon", n.largeIcon}};
+}
+
+struct Loaded {
+    engine::ComponentRegistry registry;
+    std::unique_ptr<engine::Content> content;
+};
+
+bool loadContent(Loaded& l) {
+    registerAllComponents(l.registry);
+    std::string error;
+    l.content = engine::Content::load(contentDir(), l.registry, error);
+    if (!l.content) {
+        std::fprintf(stderr, "pyxalo: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+int firstScene(const Options& o) { return o.level >= 0 ? o.level : 0; }
+
+int runScenarioMode(const Options& o) {
+    std::string error;
+    auto scenario = readScenario(o.scenario, error);
+    if (!scenario) {
+        std::fprintf(stderr, "pyxalo: %s\n", error.c_str());
+        return 2;
+    }
+    Loaded l;
+    if (!loadContent(l)) return 1;
+    std::ostream& out = std::cout;
+    engine::Log::setSink([&](engine::LogLevel level, std::string_view line) {
+        if (level == engine::LogLevel::Game) out << json{{"log", std::string(line)}}.dump() << '\n';
+        else std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
+    });
+    engine::Services services;
+    engine::HostOptions ho;
+    ho.dataDir = o.dataDir;
+    ho.lang = o.lang;
+    ho.onDeviceRequest = [&](const json& r) { out << json{{"device", r}}.dump() << '\n'; };
+    engine::createHeadless(services, ho);
+    engine::World world(services, *l.content, o.seed.value_or(1));
+    world.drawEveryFrame = false;
+    ScenarioHooks hooks;
+    hooks.frameDt = o.frameDt;
+    hooks.afterFrame = [&] { engine::advanceClock(world.clock(), o.frameDt); };
+    hooks.screenshot = [&](const std::string& path, std::string& err) {
+        engine::Renderer* r = world.renderer();
+        if (!r) return false;
+        world.drawNow();
+        engine::RgbImage img;
+        if (!r->capture(img)) {
+            err = "the frame could not be read back";
+            return false;
+        }
+        return engine::writePng(img, path, err);
+    };
+    int status = runScenario(world, *scenario, hooks, out);
+    services.store->checkpoint();
+    engine::Log::setSink(nullptr);
+    return status;
+}
+
+// Runs the loop headless or in a window until quit, --frames, or the window closes.
+int runGame(const Options& o) {
+    Loaded l;
+    if (!loadContent(l)) return 1;
+    engine::Services services;
+    engine::HostOptions ho;
+    ho.dataDir = o.dataDir;
+    ho.lang = o.lang;
+    ho.renderer = o.renderer;
+    ho.fullscreen = o.fullscreen;
+    std::unique_ptr<engine::WindowHost> host;
+    if (o.headless) {
+        engine::createHeadless(services, ho);
+    } else {
+        std::string error;
+        host = engine::createDesktop(services, ho, error);
+        if (!host) {
+            std::fprintf(stderr, "pyxalo: cannot open a window (%s); run with --headless to play without one\n",
+                         error.c_str());
+            return 1;
+        }
+    }
+    engine::World world(services, *l.content, o.seed.value_or(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count())));
+    world.loadScene(firstScene(o));
+    int64_t frames = 0;
+    auto last = std::chrono::steady_clock::now();
+    bool running = true;
+    while (running) {
+        if (o.frames && frames >= *o.frames) break;
+        float dt = o.frameDt;
+        if (host) {
+            if (!host->pump(world)) break;
+            auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            if (host->paused()) continue;
+        }
+        world.stepFrame(dt);
+        if (!world.loadError().empty() && world.activeSceneName().empty()) {
+            std::fprintf(stderr, "pyxalo: %s\n", world.loadError().c_str());
+            return 1;
+        }
+        ++frames;
+        if (host) host->pace();
+        else engine::advanceClock(world.clock(), dt);
+        if (world.device().quitRequested()) running = false;
+    }
+    world.applicationPause(true);
+    services.store->checkpoint();
+    return 0;
+}
+
+}  // namespace
+
+int run(const Options& o) {
+    engine::LogLevel level;
+    if (!engine::Log::parseLevel(o.logLevel, level)) {
+        std::fprintf(stderr, "pyxalo: --log-level takes debug, info, game, warn, error or off\n");
+        return 2;
+    }
+    engine::Log::setLevel(level);
+    if (o.help) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+    if (o.dumpStore) {
+        auto store = engine::openStore(engine::dataFolder(o.dataDir));
+        std::cout << storeJson(*store).dump() << '\n';
+        return 0;
+    }
+    if (o.pendingNotifications) {
+        json a = json::array();
+        for (const auto& n : engine::pendingNotificationsIn(engine::dataFolder(o.dataDir))) a.push_back(notificationJson(n));
+        std::cout << a.dump() << '\n';
+        return 0;
+    }
+    if (!o.scenario.empty()) return runScenarioMode(o);
+    if (o.autoplay) {
+        std::fprintf(stderr, "pyxalo: the autoplay bot is not built yet\n");
+        return 2;
+    }
+    return runGame(o);
+}
+
+}  // namespace app

@@ -1,0 +1,263 @@
+#include "app/scenario.hpp"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/components.hpp"
+#include "engine/game_object.hpp"
+#include "engine/inspect.hpp"
+#include "engine/log.hpp"
+#include "engine/world.hpp"
+
+namespace app {
+
+using nlohmann::json;
+
+namespace {
+
+// Checks one step; returns an empty text when it is well-formed.
+std::string checkStep(const json& step) {
+    if (!step.is_object() || step.size() != 1) return "each step is an object with exactly one key";
+    const std::string& key = step.begin().key();
+    const json& v = step.begin().value();
+    auto isPoint = [](const json& p) {
+        return p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number();
+    };
+    if (key == "store") {
+        if (!v.is_object()) return "\"store\" expects an object of keys and values";
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            if (it.value().is_number_integer()) {
+                int64_t n = it.value().get<int64_t>();
+                if (n < INT32_MIN || n > INT32_MAX) return fmt::format("\"store\": \"{}\" is outside 32 bits", it.key());
+            } else if (!it.value().is_string()) {
+                return fmt::format("\"store\": \"{}\" must be an integer or a text", it.key());
+            }
+        }
+        return {};
+    }
+    if (key == "load") return v.is_number_integer() || v.is_string() ? "" : "\"load\" expects a scene number or name";
+    if (key == "advance") return v.is_number() && v.get<double>() >= 0 ? "" : "\"advance\" expects seconds (a number >= 0)";
+    if (key == "frames") return v.is_number_integer() && v.get<int64_t>() >= 0 ? "" : "\"frames\" expects a whole number >= 0";
+    if (key == "touch" || key == "drag") return isPoint(v) ? "" : fmt::format("\"{}\" expects [x, y]", key);
+    if (key == "release") return v.is_boolean() ? "" : "\"release\" expects true";
+    if (key == "press" || key == "inspect" || key == "inspect_tag" || key == "inspect_component" || key == "lang" ||
+        key == "screenshot")
+        return v.is_string() && !v.get<std::string>().empty() ? "" : fmt::format("\"{}\" expects a text", key);
+    if (key == "call") {
+        if (!v.is_string()) return "\"call\" expects \"object name/Component/operation\"";
+        auto s = v.get<std::string>();
+        auto a = s.rfind('/');
+        auto b = a == std::string::npos || a == 0 ? std::string::npos : s.rfind('/', a - 1);
+        return b == std::string::npos ? "\"call\" expects \"object name/Component/operation\"" : "";
+    }
+    if (key == "set") {
+        if (!v.is_object() || !v.contains("target") || !v["target"].is_string() || !v.contains("value"))
+            return "\"set\" expects {\"target\": \"object name/Component/field\", \"value\": v}";
+        auto s = v["target"].get<std::string>();
+        auto a = s.rfind('/');
+        auto b = a == std::string::npos || a == 0 ? std::string::npos : s.rfind('/', a - 1);
+        return b == std::string::npos ? "\"set\" target must be \"object name/Component/field\"" : "";
+    }
+    if (key == "key") return v == "back" ? "" : "\"key\" knows only \"back\"";
+    if (key == "pause") return v.is_boolean() ? "" : "\"pause\" expects true or false";
+    if (key == "clock") {
+        engine::LocalDateTime t;
+        return v.is_string() && engine::parseLocalDateTime(v.get<std::string>(), t) ? ""
+                                                                                    : "\"clock\" expects \"YYYY-MM-DDTHH:MM:SS\"";
+    }
+    if (key == "time") return v.is_boolean() ? "" : "\"time\" expects true";
+    return fmt::format("unknown step \"{}\"", key);
+}
+
+// "a/b/c" split at the last two slashes (object names may contain slashes).
+void splitTarget(const std::string& s, std::string& obj, std::string& comp, std::string& last) {
+    auto a = s.rfind('/');
+    auto b = s.rfind('/', a - 1);
+    obj = s.substr(0, b);
+    comp = s.substr(b + 1, a - b - 1);
+    last = s.substr(a + 1);
+}
+
+}  // namespace
+
+std::optional<Scenario> parseScenario(const std::string& text, const std::string& file, std::string& error) {
+    json j;
+    try {
+        j = json::parse(text);
+    } catch (const json::parse_error& e) {
+        size_t line = 1;
+        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i)
+            if (text[i] == '\n') ++line;
+        error = fmt::format("{}:{}: not valid JSON", file, line);
+        return std::nullopt;
+    }
+    if (!j.is_object() || !j.contains("scene") || !j.contains("steps")) {
+        error = fmt::format("{}: a scenario is {{\"scene\": N or \"file\", \"steps\": [...]}}", file);
+        return std::nullopt;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() != "scene" && it.key() != "steps" && it.key() != "comment") {
+            error = fmt::format("{}: unknown key \"{}\"", file, it.key());
+            return std::nullopt;
+        }
+    }
+    Scenario s;
+    s.scene = j["scene"];
+    if (!(s.scene.is_number_integer() && s.scene.get<int64_t>() >= 0) &&
+        !(s.scene.is_string() && !s.scene.get<std::string>().empty())) {
+        error = fmt::format("{}: \"scene\" is a scene number or a scene file", file);
+        return std::nullopt;
+    }
+    if (!j["steps"].is_array()) {
+        error = fmt::format("{}: \"steps\" is an array", file);
+        return std::nullopt;
+    }
+    int n = 0;
+    for (const json& step : j["steps"]) {
+        ++n;
+        std::string why = checkStep(step);
+        if (!why.empty()) {
+            error = fmt::format("{}: step {}: {}", file, n, why);
+            return std::nullopt;
+        }
+        if (step.contains("screenshot")) s.needsDrawing = true;
+        s.steps.push_back(step);
+    }
+    return s;
+}
+
+std::optional<Scenario> readScenario(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = fmt::format("{}: cannot read the scenario file", path);
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    auto s = parseScenario(ss.str(), path, error);
+    if (s) {
+        auto slash = path.find_last_of('/');
+        s->dir = slash == std::string::npos ? "." : path.substr(0, slash);
+    }
+    return s;
+}
+
+int runScenario(engine::World& world, const Scenario& s, const ScenarioHooks& hooks, std::ostream& out) {
+    int status = 0;
+    auto fail = [&](const std::string& what) {
+        out << json{{"error", what}}.dump() << '\n';
+        status = 1;
+    };
+    if (s.scene.is_number_integer()) {
+        world.loadScene(int(s.scene.get<int64_t>()));
+    } else {
+        std::string p = s.scene.get<std::string>();
+        if (!p.empty() && p[0] != '/') {
+            // Relative to the scenario's folder, else to the content folder.
+            std::ifstream probe(s.dir + "/" + p);
+            p = probe ? s.dir + "/" + p : world.content().dir() + "/" + p;
+        }
+        world.loadSceneFile(p);
+    }
+    bool loaded = false;
+    auto frame = [&] {
+        world.stepFrame(hooks.frameDt);
+        if (hooks.afterFrame) hooks.afterFrame();
+        if (!loaded) {
+            loaded = true;
+            if (!world.loadError().empty()) fail(world.loadError());
+        }
+    };
+    engine::Vec2 lastTouch;
+    auto findObject = [&](const std::string& name) -> engine::GameObject* {
+        engine::GameObject* o = world.find(name);
+        return o ? o : world.findAny(name);
+    };
+    int stepNo = 0;
+    for (const json& step : s.steps) {
+        ++stepNo;
+        const std::string& key = step.begin().key();
+        const json& v = step.begin().value();
+        if (key == "store") {
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                if (it.value().is_string()) world.store().setText(it.key(), it.value().get<std::string>());
+                else world.store().setInt(it.key(), it.value().get<int32_t>());
+            }
+        } else if (key == "load") {
+            if (v.is_string()) world.loadScene(v.get<std::string>());
+            else world.loadScene(int(v.get<int64_t>()));
+        } else if (key == "advance") {
+            double left = v.get<double>();
+            while (left > 1e-9) {
+                frame();
+                left -= hooks.frameDt;
+            }
+        } else if (key == "frames") {
+            for (int64_t i = 0; i < v.get<int64_t>(); ++i) frame();
+        } else if (key == "touch" || key == "drag") {
+            lastTouch = {v[0].get<float>(), v[1].get<float>()};
+            world.input().pointer({0, lastTouch, key == "touch" ? engine::PointerPhase::Down : engine::PointerPhase::Move});
+        } else if (key == "release") {
+            world.input().pointer({0, lastTouch, engine::PointerPhase::Up});
+        } else if (key == "press") {
+            engine::GameObject* o = world.find(v.get<std::string>());
+            engine::Button* b = o ? o->getComponent<engine::Button>() : nullptr;
+            if (!b) fail(fmt::format("step {}: no active control \"{}\"", stepNo, v.get<std::string>()));
+            else b->press();
+        } else if (key == "call" || key == "set") {
+            std::string objName, compName, last;
+            splitTarget(key == "call" ? v.get<std::string>() : v["target"].get<std::string>(), objName, compName, last);
+            engine::GameObject* o = findObject(objName);
+            engine::Component* c = o ? o->getComponent(compName) : nullptr;
+            if (!o) fail(fmt::format("step {}: no object \"{}\"", stepNo, objName));
+            else if (!c) fail(fmt::format("step {}: \"{}\" has no component {}", stepNo, objName, compName));
+            else if (key == "call") {
+                if (!c->call(last)) fail(fmt::format("step {}: {} has no operation \"{}\"", stepNo, compName, last));
+            } else {
+                std::string err;
+                if (!engine::setFieldByName(world, *c, last, v["value"], err)) fail(fmt::format("step {}: {}", stepNo, err));
+            }
+        } else if (key == "key") {
+            world.input().pressBack();
+        } else if (key == "pause") {
+            world.applicationPause(v.get<bool>());
+        } else if (key == "lang") {
+            world.locale().setLocaleCode(v.get<std::string>());
+        } else if (key == "clock") {
+            engine::LocalDateTime t;
+            engine::parseLocalDateTime(v.get<std::string>(), t);
+            world.clock().set(t);
+        } else if (key == "inspect") {
+            engine::GameObject* o = findObject(v.get<std::string>());
+            if (!o) fail(fmt::format("step {}: no object \"{}\"", stepNo, v.get<std::string>()));
+            else out << json{{"object", engine::inspectObject(world, *o)}}.dump() << '\n';
+        } else if (key == "inspect_tag" || key == "inspect_component") {
+            json list = json::array();
+            world.forEachObject([&](engine::GameObject& o) {
+                if (!o.activeInHierarchy()) return;
+                bool match = key == "inspect_tag" ? o.tag() == v.get<std::string>()
+                                                  : o.getComponent(v.get<std::string>()) != nullptr;
+                if (match) list.push_back(engine::inspectObject(world, o));
+            });
+            out << json{{"objects", list}}.dump() << '\n';
+        } else if (key == "time") {
+            const auto& t = world.time();
+            out << json{{"time", {{"time", t.time}, {"timeScale", t.timeScale}, {"fixedDeltaTime", t.fixedDeltaTime},
+                                  {"frame", t.frameCount}}}}
+                       .dump()
+                << '\n';
+        } else if (key == "screenshot") {
+            std::string path = v.get<std::string>();
+            std::string err;
+            if (!hooks.screenshot || !hooks.screenshot(path, err))
+                fail(fmt::format("step {}: screenshot: {}", stepNo, err.empty() ? "no renderer" : err));
+            else out << json{{"screenshot", path}}.dump() << '\n';
+        }
+        out.flush();
+    }
+    return status;
+}
+
+}  // namespace app

@@ -1,0 +1,5 @@
+set(CORE_SOURCES
+  core/language.cpp
+  core/traductor_multy.cpp
+  core/register.cpp
+)

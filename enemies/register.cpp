@@ -1,0 +1,17 @@
+#include "core/register.hpp"
+
+#include "enemies/enemy.hpp"
+#include "enemies/wanderers.hpp"
+
+namespace game {
+
+void registerEnemyComponents(engine::ComponentRegistry& registry) {
+    registry.add<Enemy>();
+    registry.add<powerUp>();
+    registry.add<Vacteria>();
+    registry.add<Acaro>();
+    registry.add<balaEnemy>();
+    registry.add<SmartEnemy>();
+}
+
+}  // namespace game

@@ -1,0 +1,5 @@
+set(ENEMIES_SOURCES
+  enemies/register.cpp
+  enemies/enemy.cpp
+  enemies/wanderers.cpp
+)

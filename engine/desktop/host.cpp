@@ -1,0 +1,117 @@
+#include "engine/host.hpp"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include "data_dir.hpp"
+#include "desktop_device.hpp"
+#include "engine/log.hpp"
+#include "engine/world.hpp"
+#include "fixed_clock.hpp"
+#include "icu_locale.hpp"
+#include "notification_list.hpp"
+#include "offscreen_renderer.hpp"
+#include "png_file.hpp"
+#include "recording_device.hpp"
+#include "sdl_audio.hpp"
+#include "sdl_window.hpp"
+#include "system_clock.hpp"
+
+namespace engine {
+
+namespace {
+
+class DesktopHost final : public WindowHost {
+public:
+    explicit DesktopHost(std::unique_ptr<SdlWindow> window) : m_window(std::move(window)) {}
+
+    bool pump(World& world) override {
+        for (AppEvent e : m_window->pumpEvents(world.input())) {
+            switch (e) {
+            case AppEvent::Pause: world.applicationPause(true); break;
+            case AppEvent::Resume: world.applicationPause(false); break;
+            case AppEvent::Quit: return false;
+            case AppEvent::None: break;
+            }
+        }
+        if (world.device().quitRequested()) {
+            // Leaving through the game's own control is a pause first, as on a phone.
+            world.applicationPause(true);
+            return false;
+        }
+        if (m_window->paused()) m_window->waitForEvents(100);
+        return true;
+    }
+
+    void pace() override {
+        if (m_window->vsync()) return;
+        // Without vsync, cap at 60 frames a second.
+        using clock = std::chrono::steady_clock;
+        auto next = m_last + std::chrono::microseconds(16667);
+        auto now = clock::now();
+        if (next > now) std::this_thread::sleep_until(next);
+        m_last = std::max(next, now);
+    }
+
+    bool paused() const override { return m_window->paused(); }
+
+private:
+    std::unique_ptr<SdlWindow> m_window;
+    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+};
+
+void commonServices(Services& out, const HostOptions& options) {
+    out.dataDir = resolveDataDir(options.dataDir);
+    out.store = openStore(out.dataDir);
+    auto locale = std::make_unique<IcuLocale>();
+    if (!options.lang.empty()) locale->setLocaleCode(options.lang);
+    out.locale = std::move(locale);
+    out.writePng = savePng;
+}
+
+}  // namespace
+
+std::unique_ptr<WindowHost> createDesktop(Services& out, const HostOptions& options, std::string& error) {
+    WindowOptions wo;
+    wo.mode = options.fullscreen ? WindowMode::Fullscreen : WindowMode::Windowed;
+    parseRendererChoice(options.renderer, wo.renderer);
+    auto window = SdlWindow::create(wo, error);
+    if (!window) return nullptr;
+    commonServices(out, options);
+    out.clock = std::make_unique<SystemClock>();
+    out.device = std::make_unique<DesktopDevice>(out.dataDir, *out.clock);
+    out.audio = openAudio();
+    out.renderer = window->takeRenderer();
+    return std::make_unique<DesktopHost>(std::move(window));
+}
+
+void createHeadless(Services& out, const HostOptions& options) {
+    commonServices(out, options);
+    out.clock = std::make_unique<SettableClock>();
+    auto device = std::make_unique<RecordingDevice>(out.dataDir, *out.clock);
+    if (options.onDeviceRequest) device->setListener(options.onDeviceRequest);
+    out.device = std::move(device);
+    out.audio = std::make_unique<NullAudio>();
+    // Headless worlds draw only the frames a capture waits for, so the renderer costs nothing else.
+    out.renderer = createOffscreenRenderer(540, 960);
+}
+
+std::string dataFolder(const std::string& cliDataDir) { return resolveDataDir(cliDataDir); }
+
+bool writePng(const RgbImage& image, const std::string& path, std::string& error) {
+    return savePng(image, path, error);
+}
+
+std::vector<Notification> pendingNotificationsIn(const std::string& dataDir) {
+    SystemClock clock;
+    NotificationList list(dataDir, clock);
+    return list.pending();
+}
+
+void advanceClock(Clock& clock, double seconds) {
+    if (auto* c = dynamic_cast<SettableClock*>(&clock)) c->advance(seconds);
+}
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+set(ENGINE_DESKTOP_SOURCES
+  engine/desktop/host.cpp
+  engine/desktop/sqlite_store.cpp
+  engine/desktop/data_dir.cpp
+  engine/desktop/icu_locale.cpp
+  engine/desktop/system_clock.cpp
+  engine/desktop/sdl_renderer.cpp
+  engine/desktop/sdl_window.cpp
+  engine/desktop/png_file.cpp
+  engine/desktop/sdl_audio.cpp
+  engine/desktop/desktop_device.cpp
+)

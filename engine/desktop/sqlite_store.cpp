@@ -1,0 +1,366 @@
+#include "sqlite_store.hpp"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "engine/log.hpp"
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFileName = "prefs.sqlite3";
+constexpr int kBusyTimeoutMs = 2000;
+enum Kind { kKindInt = 0, kKindText = 1 };
+
+// What SQLite reports when the bytes on disk are not a database it can read. Everything else (a lock
+// held too long, a folder without write permission) says nothing about the file itself.
+bool isUnreadableFile(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string errorText(sqlite3* db, int rc) {
+    return db ? fmt::format("{} ({})", sqlite3_errmsg(db), rc) : fmt::format("{} ({})", sqlite3_errstr(rc), rc);
+}
+
+int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// Reads every page of the file once. Garbage, a truncated file and a foreign database fail here
+// rather than on some later read; on a store of a few dozen keys this costs well under a millisecond.
+int quickCheck(sqlite3* db, std::string& why) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            std::string result = text ? text : "";
+            rc = result == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+            if (rc != SQLITE_OK) why = "integrity check: " + result;
+        }
+    }
+    if (rc != SQLITE_OK && why.empty()) why = errorText(db, rc);
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+// A URI that opens the main file alone, read-only and without locks: SQLite then never touches the
+// -wal and -shm files, which it would otherwise replay into the file or delete on close.
+std::string immutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : fs::absolute(path).string()) {
+        if (std::isalnum(c) || std::strchr("/-._~", c))
+            uri += char(c);
+        else
+            uri += fmt::format("%{:02X}", c);
+    }
+    return uri + "?immutable=1";
+}
+
+sqlite3* openImmutable(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(immutableUri(path).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    return db;
+}
+
+std::uintmax_t sizeOr0(const std::string& path) {
+    std::error_code ec;
+    auto size = fs::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+std::string timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+// Moves the file and the journal files that belong to it to one new name; nothing is deleted, so
+// the player's data can still be recovered by hand.
+bool setAside(const std::string& path, std::string& aside, std::string& why) {
+    std::string base = path + ".bad-" + timestamp();
+    aside = base;
+    for (int n = 2; fs::exists(aside) || fs::exists(aside + "-wal"); ++n) aside = fmt::format("{}-{}", base, n);
+    std::error_code ec;
+    fs::rename(path, aside, ec);
+    if (ec) {
+        why = ec.message();
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        if (fs::exists(path + suffix)) fs::rename(path + suffix, aside + suffix, ec);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Store> openStore(const std::string& dataDir) { return SqliteStore::open(dataDir); }
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& dataDir) {
+    fs::path dir = dataDir.empty() ? fs::path(".") : fs::path(dataDir);
+    std::unique_ptr<SqliteStore> store(new SqliteStore((dir / kFileName).string()));
+
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        Log::warn(fmt::format("player data folder {} cannot be created ({}); player data is kept in memory "
+                              "only for this run",
+                              dir.string(), ec.message()));
+        return store;
+    }
+
+    std::string why;
+    OpenResult result = store->openFile(why);
+    if (result == OpenResult::NotAStore) {
+        store->closeDb();
+        std::string aside, moveWhy;
+        if (!setAside(store->m_path, aside, moveWhy)) {
+            Log::warn(fmt::format("player data file {} cannot be read as a store ({}) and cannot be moved "
+                                  "aside ({}); player data is kept in memory only for this run",
+                                  store->m_path, why, moveWhy));
+            return store;
+        }
+        std::string freshWhy;
+        if (store->openFile(freshWhy) == OpenResult::Ok) {
+            Log::warn(fmt::format("player data file {} cannot be read as a store ({}); kept it as {} and "
+                                  "started a fresh store",
+                                  store->m_path, why, aside));
+        } else {
+            store->closeDb();
+            Log::warn(fmt::format("player data file {} cannot be read as a store ({}); kept it as {}, but a "
+                                  "fresh store cannot be created ({}); player data is kept in memory only "
+                                  "for this run",
+                                  store->m_path, why, aside, freshWhy));
+        }
+        return store;
+    }
+    if (result == OpenResult::Unwritable) {
+        store->closeDb();
+        store->loadReadOnly();
+        Log::warn(fmt::format("player data file {} cannot be written ({}); player data is kept in memory "
+                              "only for this run",
+                              store->m_path, why));
+    }
+    return store;
+}
+
+SqliteStore::~SqliteStore() { closeDb(); }
+
+SqliteStore::OpenResult SqliteStore::openFile(std::string& why) {
+    m_values.clear();
+    // Judge the main file before a normal open can replay or delete the journal files of a bad one.
+    if (fs::exists(m_path)) {
+        if (sizeOr0(m_path) == 0 && sizeOr0(m_path + "-wal") > 0) {
+            why = "the file is empty but has a journal";
+            return OpenResult::NotAStore;
+        }
+        if (sqlite3* probe = openImmutable(m_path)) {
+            int probeRc = quickCheck(probe, why);
+            sqlite3_close_v2(probe);
+            if (isUnreadableFile(probeRc)) return OpenResult::NotAStore;
+            why.clear();
+        }
+    }
+
+    int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        why = errorText(m_db, rc);
+        return OpenResult::Unwritable;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+
+    // The open itself reads nothing, so it succeeds on any bytes at all; this is the first read.
+    rc = quickCheck(m_db, why);
+    if (rc != SQLITE_OK) return isUnreadableFile(rc) ? OpenResult::NotAStore : OpenResult::Unwritable;
+    if (sqlite3_db_readonly(m_db, "main") == 1) {
+        why = "the file is read-only";
+        return OpenResult::Unwritable;
+    }
+
+    // WAL with synchronous=NORMAL: a commit survives a crash of the app. Checkpoints are left to
+    // checkpoint(), because an automatic one inside a write can stall a frame for milliseconds.
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    std::string mode = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) : "";
+    if (rc != SQLITE_ROW) why = errorText(m_db, rc);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW) return isUnreadableFile(rc) ? OpenResult::NotAStore : OpenResult::Unwritable;
+    if (mode != "wal") {
+        why = "the journal cannot be switched to WAL (" + mode + ")";
+        return OpenResult::Unwritable;
+    }
+    rc = exec(m_db, "PRAGMA synchronous=NORMAL");
+    if (rc == SQLITE_OK) rc = exec(m_db, "PRAGMA wal_autocheckpoint=0");
+    if (rc == SQLITE_OK)
+        rc = exec(m_db,
+                  "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+                  "ivalue INTEGER, tvalue TEXT) WITHOUT ROWID");
+    if (rc != SQLITE_OK) {
+        why = errorText(m_db, rc);
+        return isUnreadableFile(rc) ? OpenResult::NotAStore : OpenResult::Unwritable;
+    }
+
+    // A database of some other program that happens to have a "prefs" table fails one of these two.
+    if (!loadValues(m_db, why)) return OpenResult::NotAStore;
+    rc = sqlite3_prepare_v3(m_db,
+                            "INSERT INTO prefs(key, kind, ivalue, tvalue) VALUES(?1, ?2, ?3, ?4) "
+                            "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, ivalue = excluded.ivalue, "
+                            "tvalue = excluded.tvalue",
+                            -1, SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr);
+    if (rc != SQLITE_OK) {
+        why = errorText(m_db, rc);
+        return OpenResult::NotAStore;
+    }
+    return OpenResult::Ok;
+}
+
+bool SqliteStore::loadValues(sqlite3* db, std::string& why) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, ivalue, tvalue FROM prefs", -1, &stmt, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW) break;
+        std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(stmt, 0)),
+                        size_t(sqlite3_column_bytes(stmt, 0)));
+        int kind = sqlite3_column_int(stmt, 1);
+        if (kind == kKindInt) {
+            m_values.insert_or_assign(std::move(key), int32_t(sqlite3_column_int64(stmt, 2)));
+        } else if (kind == kKindText) {
+            const auto* text = static_cast<const char*>(sqlite3_column_blob(stmt, 3));
+            m_values.insert_or_assign(std::move(key),
+                                      std::string(text ? text : "", size_t(sqlite3_column_bytes(stmt, 3))));
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        why = errorText(db, rc);
+        m_values.clear();
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
+}
+
+void SqliteStore::loadReadOnly() {
+    // Values already saved stay readable even when nothing new can be saved. A plain read-only open
+    // sees the journal too, but needs its index file; in a folder that cannot be written there may be
+    // none, and then the main file alone still holds everything up to the last checkpoint.
+    std::string ignored;
+    sqlite3* db = nullptr;
+    bool loaded = false;
+    if (sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        loaded = loadValues(db, ignored);
+    }
+    sqlite3_close_v2(db);
+    if (loaded || !fs::exists(m_path)) return;
+    if (sqlite3* immutable = openImmutable(m_path)) {
+        loadValues(immutable, ignored);
+        sqlite3_close_v2(immutable);
+    }
+}
+
+void SqliteStore::closeDb() {
+    sqlite3_finalize(m_upsert);
+    m_upsert = nullptr;
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+int32_t SqliteStore::getInt(std::string_view key) const {
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return 0;
+    if (const auto* v = std::get_if<int32_t>(&it->second)) return *v;
+    Log::warnOnce(fmt::format("store.type:{}", key),
+                  fmt::format("store key \"{}\" holds a text; read as an integer it gives 0", key));
+    return 0;
+}
+
+std::string SqliteStore::getText(std::string_view key) const {
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return {};
+    if (const auto* v = std::get_if<std::string>(&it->second)) return *v;
+    Log::warnOnce(fmt::format("store.type:{}", key),
+                  fmt::format("store key \"{}\" holds an integer; read as a text it gives \"\"", key));
+    return {};
+}
+
+void SqliteStore::setInt(std::string_view key, int32_t value) {
+    auto [it, inserted] = m_values.insert_or_assign(std::string(key), value);
+    write(it->first);
+}
+
+void SqliteStore::setText(std::string_view key, std::string_view value) {
+    auto [it, inserted] = m_values.insert_or_assign(std::string(key), std::string(value));
+    write(it->first);
+}
+
+void SqliteStore::write(const std::string& key) {
+    if (!m_db) return;
+    if (!upsert(key, m_values.find(key)->second)) {
+        m_unsaved.insert(key);
+        return;
+    }
+    m_unsaved.erase(key);
+    flushUnsaved();
+}
+
+void SqliteStore::flushUnsaved() {
+    // The file takes writes again (space was freed, say): bring it up to date with memory.
+    for (auto it = m_unsaved.begin(); it != m_unsaved.end();) {
+        if (!upsert(*it, m_values.find(*it)->second)) break;
+        it = m_unsaved.erase(it);
+    }
+}
+
+bool SqliteStore::upsert(const std::string& key, const StoreValue& value) {
+    // The bound texts live in m_values, which outlives the statement's step, so SQLite need not copy.
+    sqlite3_bind_text(m_upsert, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    if (const auto* i = std::get_if<int32_t>(&value)) {
+        sqlite3_bind_int(m_upsert, 2, kKindInt);
+        sqlite3_bind_int(m_upsert, 3, *i);
+        sqlite3_bind_null(m_upsert, 4);
+    } else {
+        const auto& text = std::get<std::string>(value);
+        sqlite3_bind_int(m_upsert, 2, kKindText);
+        sqlite3_bind_null(m_upsert, 3);
+        sqlite3_bind_text(m_upsert, 4, text.data(), int(text.size()), SQLITE_STATIC);
+    }
+    // In autocommit mode the statement's transaction is committed when the step reports DONE.
+    int rc = sqlite3_step(m_upsert);
+    std::string why = rc == SQLITE_DONE ? std::string() : errorText(m_db, rc);
+    sqlite3_reset(m_upsert);
+    sqlite3_clear_bindings(m_upsert);
+    if (rc == SQLITE_DONE) return true;
+    Log::warnOnce(fmt::format("store.write:{}", m_path),
+                  fmt::format("player data cannot be saved to {} ({}); values are kept in memory for this run",
+                              m_path, why));
+    return false;
+}
+
+void SqliteStore::checkpoint() {
+    if (!m_db) return;
+    flushUnsaved();
+    sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+}  // namespace engine

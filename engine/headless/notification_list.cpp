@@ -1,0 +1,112 @@
+#include "notification_list.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/log.hpp"
+
+namespace engine {
+
+namespace {
+
+nlohmann::json toJson(const Notification& n) {
+    const Color& c = n.smallIconColor;
+    return {{"fireAtEpoch", n.fireAtEpoch}, {"delaySeconds", n.delaySeconds},
+            {"title", n.title},             {"message", n.message},
+            {"smallIconColor", {c.r, c.g, c.b, c.a}},
+            {"smallIcon", n.smallIcon},     {"largeIcon", n.largeIcon}};
+}
+
+Notification fromJson(const nlohmann::json& j) {
+    Notification n;
+    n.fireAtEpoch = j.at("fireAtEpoch").get<int64_t>();
+    n.delaySeconds = j.value("delaySeconds", 0.0);
+    n.title = j.value("title", std::string());
+    n.message = j.value("message", std::string());
+    if (auto it = j.find("smallIconColor"); it != j.end() && it->is_array() && it->size() == 4)
+        n.smallIconColor = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
+                            (*it)[3].get<float>()};
+    n.smallIcon = j.value("smallIcon", std::string());
+    n.largeIcon = j.value("largeIcon", std::string());
+    return n;
+}
+
+}  // namespace
+
+NotificationList::NotificationList(std::string dataDir, const Clock& clock)
+    : m_dataDir(std::move(dataDir)), m_clock(clock) {
+    m_path = (std::filesystem::path(m_dataDir) / "notifications.json").string();
+    std::ifstream in(m_path);
+    if (!in) return;
+    try {
+        const nlohmann::json j = nlohmann::json::parse(in);
+        for (const nlohmann::json& item : j.at("pending")) m_items.push_back(fromJson(item));
+    } catch (const std::exception& e) {
+        m_items.clear();
+        Log::warn(fmt::format("{}: unreadable, starting with no pending notifications ({})", m_path, e.what()));
+    }
+    prune();
+}
+
+Notification NotificationList::schedule(const Notification& n) {
+    Notification stored = n;
+    if (stored.fireAtEpoch <= 0)
+        stored.fireAtEpoch = m_clock.epochSeconds() + int64_t(std::llround(std::max(0.0, n.delaySeconds)));
+    prune();
+    m_items.push_back(stored);
+    std::stable_sort(m_items.begin(), m_items.end(),
+                     [](const Notification& a, const Notification& b) { return a.fireAtEpoch < b.fireAtEpoch; });
+    save();
+    return stored;
+}
+
+void NotificationList::cancelAll() {
+    m_items.clear();
+    save();
+}
+
+std::vector<Notification> NotificationList::pending() const {
+    const int64_t now = m_clock.epochSeconds();
+    std::vector<Notification> out;
+    for (const Notification& n : m_items)
+        if (n.fireAtEpoch > now) out.push_back(n);
+    return out;
+}
+
+void NotificationList::prune() {
+    const int64_t now = m_clock.epochSeconds();
+    std::erase_if(m_items, [now](const Notification& n) { return n.fireAtEpoch <= now; });
+}
+
+void NotificationList::save() const {
+    nlohmann::json list = nlohmann::json::array();
+    for (const Notification& n : m_items) list.push_back(toJson(n));
+    const nlohmann::json doc = {{"pending", list}};
+    std::error_code ec;
+    std::filesystem::create_directories(m_dataDir, ec);
+    // Written beside and renamed over, so a crash mid-write keeps the previous list whole.
+    const std::string temp = m_path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << doc.dump(2) << '\n';
+        out.flush();
+        if (!out) {
+            Log::warnOnce("notifications-write", fmt::format("cannot write {}", temp));
+            std::filesystem::remove(temp, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(temp, m_path, ec);
+    if (ec) {
+        Log::warnOnce("notifications-write", fmt::format("cannot write {}: {}", m_path, ec.message()));
+        std::filesystem::remove(temp, ec);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+// The base of every component. Each hook is a virtual that does nothing by default; the engine calls
+// the hooks only while the component's object is active in the hierarchy.
+#include <string_view>
+
+#include "engine/input.hpp"
+#include "engine/reflect.hpp"
+
+namespace engine {
+
+class World;
+class GameObject;
+class Store;
+class Random;
+struct Time;
+
+struct ComponentType {
+    const char* name;
+};
+
+// Declares the type identity of a component class; put it first in the class body.
+#define PYX_COMPONENT(Class)                                                        \
+public:                                                                             \
+    static const ::engine::ComponentType& staticType() {                            \
+        static const ::engine::ComponentType t{#Class};                             \
+        return t;                                                                   \
+    }                                                                               \
+    const ::engine::ComponentType& type() const override { return staticType(); }   \
+                                                                                    \
+private:
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    virtual const ComponentType& type() const = 0;
+    // Declares fields and operations (see reflect.hpp).
+    virtual void describe(FieldVisitor& /*v*/) {}
+
+    // Hooks.
+    virtual void awake() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    // After update and the delayed calls: animations and particles advance here.
+    virtual void lateUpdate() {}
+    virtual void onTriggerEnter(GameObject& /*other*/) {}
+    virtual void onPointerDown(const PointerEvent& /*e*/) {}
+    virtual void onDrag(const PointerEvent& /*e*/) {}
+    virtual void onPointerUp(const PointerEvent& /*e*/) {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+    virtual void onDestroy() {}
+    // True for components that take UI pointer events (the element must also have a RectTransform).
+    virtual bool wantsPointer() const { return false; }
+
+    GameObject& gameObject() const { return *m_owner; }
+    World& world() const;
+
+    // Conveniences for game code; each forwards to the world.
+    GameObject* find(std::string_view name) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    void invoke(std::string_view op, float delay);
+    void invokeRepeating(std::string_view op, float firstDelay, float period);
+    void cancelInvoke();
+    bool isInvoking() const;
+    const Time& time() const;
+    Store& store() const;
+    Random& random() const;
+    Input& input() const;
+
+    // Runs the named operation of this component; false if it has none of that name.
+    bool call(std::string_view op);
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* m_owner = nullptr;
+    bool m_awoken = false;
+    bool m_started = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+#pragma once
+// Content: scenes and templates (one JSON format), generated sprites and sounds, configuration.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio.hpp"
+#include "engine/math.hpp"
+#include "engine/render.hpp"
+
+namespace engine {
+
+class ComponentRegistry;
+
+struct ComponentDesc {
+    std::string type;
+    nlohmann::json fields;  // designer values by field name
+};
+
+// An object description, with children and components: a scene's object or a template.
+struct ObjectDesc {
+    std::string name;
+    std::string tag;
+    bool active = true;
+    Vec3 position;
+    Vec3 rotationEuler;  // degrees
+    Vec3 scale{1, 1, 1};
+    std::vector<ComponentDesc> components;
+    std::vector<ObjectDesc> children;
+};
+
+struct Template {
+    std::string name;
+    std::string file;
+    ObjectDesc root;
+};
+
+struct SpriteAsset {
+    std::string name;
+    float pixelsPerUnit = 100;
+    Bitmap image;
+};
+
+struct ClipAsset {
+    std::string name;
+    Pcm pcm;
+};
+
+struct SceneDesc {
+    std::string name;
+    std::string file;
+    Color clear{0, 0, 0, 1};
+    std::vector<ObjectDesc> objects;
+};
+
+// Everything loaded from the content folder. Sprites and clips are generated when first asked for.
+class Content {
+public:
+    // Reads the configuration, the sprite and sound descriptions and every template file; on error
+    // returns null and sets a message naming the file, the object and the field.
+    static std::unique_ptr<Content> load(const std::string& dir, const ComponentRegistry& registry,
+                                         std::string& error);
+
+    const std::string& dir() const { return m_dir; }
+    const ComponentRegistry& registry() const { return *m_registry; }
+
+    // Scenes by build index (0 the menu). Parsed and checked on demand.
+    int sceneCount() const { return int(m_sceneFiles.size()); }
+    int sceneIndex(const std::string& name) const;  // -1 if unknown
+    const std::string& sceneName(int index) const { return m_sceneNames[size_t(index)]; }
+    std::shared_ptr<const SceneDesc> scene(int index, std::string& error);
+    // A scene file outside the build list (tests, level designers).
+    std::shared_ptr<const SceneDesc> sceneFile(const std::string& path, std::string& error);
+
+    const Template* findTemplate(const std::string& name) const;
+    int spriteId(const std::string& name) const;  // -1 if unknown
+    int clipId(const std::string& name) const;
+    const std::string& spriteName(int id) const;
+    const std::string& clipName(int id) const;
+    const SpriteAsset& sprite(int id);  // rasterised on first use
+    const ClipAsset& clip(int id);      // synthesised on first use
+    int spriteCount() const { return int(m_spriteDescs.size()); }
+    int clipCount() const { return int(m_clipDescs.size()); }
+    bool spriteLoaded(int id) const;
+    bool clipLoaded(int id) const;
+    void releaseSprite(int id);
+    void releaseClip(int id);
+
+    // A configuration text ("storeUrl", ...); empty if absent.
+    std::string config(const std::string& key) const;
+
+    // Parses and checks an object tree from JSON (used for scenes, templates and the fuzzers).
+    bool parseObject(const nlohmann::json& j, const std::string& file, ObjectDesc& out, std::string& error) const;
+
+private:
+    std::string m_dir;
+    const ComponentRegistry* m_registry = nullptr;
+    nlohmann::json m_config;
+    std::vector<std::string> m_sceneFiles, m_sceneNames;
+    std::map<int, std::shared_ptr<const SceneDesc>> m_scenes;
+    std::map<std::string, std::unique_ptr<Template>> m_templates;
+    std::vector<std::string> m_spriteNames, m_clipNames;
+    std::vector<nlohmann::json> m_spriteDescs, m_clipDescs;
+    std::map<std::string, int> m_spriteIds, m_clipIds;
+    std::vector<std::optional<SpriteAsset>> m_sprites;
+    std::vector<std::optional<ClipAsset>> m_clips;
+
+    friend class ContentChecker;
+};
+
+}  // namespace engine

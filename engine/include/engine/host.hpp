@@ -1,0 +1,49 @@
+#pragma once
+// Choosing a platform: the services and, on the desktop, the window that drives the loop.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform.hpp"
+
+namespace engine {
+
+class World;
+
+struct HostOptions {
+    std::string dataDir;       // from --data-dir (the data folder rule fills the rest)
+    std::string lang;          // --lang overrides the device language
+    std::string renderer = "auto";
+    bool fullscreen = false;
+    // Headless: each device request, as JSON, when it is made.
+    std::function<void(const nlohmann::json&)> onDeviceRequest;
+};
+
+// A window on the desktop: pumps events into the world and paces frames to the display.
+class WindowHost {
+public:
+    virtual ~WindowHost() = default;
+    // Feeds input; returns false once the application should quit. Pauses and resumes reach the world.
+    virtual bool pump(World& world) = 0;
+    // Waits as the display requires after a frame was drawn (vsync or a frame cap).
+    virtual void pace() = 0;
+    virtual bool paused() const = 0;
+};
+
+// Desktop services and window; null with `error` set when no window can open.
+std::unique_ptr<WindowHost> createDesktop(Services& out, const HostOptions& options, std::string& error);
+// Headless services: the same store file, ICU, a settable clock, recorded devices, no sound.
+void createHeadless(Services& out, const HostOptions& options);
+// The data folder: --data-dir, $PYXALO_DATA_DIR, $XDG_DATA_HOME/pyxalo, ~/.local/share/pyxalo.
+std::string dataFolder(const std::string& cliDataDir);
+// Writes a 24-bit RGB image as PNG (temporary file, then renamed).
+bool writePng(const RgbImage& image, const std::string& path, std::string& error);
+// The reminders pending in a data folder.
+std::vector<Notification> pendingNotificationsIn(const std::string& dataDir);
+// Advances a headless settable clock (no-op for other clocks).
+void advanceClock(Clock& clock, double seconds);
+
+}  // namespace engine

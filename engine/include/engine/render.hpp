@@ -1,0 +1,68 @@
+#pragma once
+// What the engine asks of a drawing back end. The engine turns the scene into calls on this
+// interface once per drawn frame; coordinates are output pixels, origin top-left, y down.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.hpp"
+
+namespace engine {
+
+// An RGBA bitmap (a sprite's pixels), 8 bits per channel, rows top to bottom, tightly packed.
+struct Bitmap {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// A 24-bit RGB image, rows top to bottom, tightly packed.
+struct RgbImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+struct RectF {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+struct TextStyle {
+    float size = 48;         // pixel height of the font in output pixels
+    Color color;
+    TextAlign align = TextAlign::Center;
+    bool outline = false;
+    Color outlineColor{0, 0, 0, 1};
+    float outlineWidth = 2;  // output pixels
+};
+
+struct SpriteDraw {
+    int sprite = -1;         // id given to registerSprite
+    float cx = 0, cy = 0;    // centre, output pixels
+    float w = 0, h = 0;      // size, output pixels (negative never; use the flips)
+    float angleDeg = 0;      // clockwise on screen
+    Color tint;
+    bool flipX = false, flipY = false;
+    float fillX = 1;         // horizontal fill from the left, 0..1
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual int outputWidth() const = 0;
+    virtual int outputHeight() const = 0;
+    // Hands the back end the pixels of a sprite; it may make a texture now or on first use.
+    virtual void registerSprite(int id, const Bitmap& image) = 0;
+    virtual void releaseSprite(int id) = 0;
+    virtual void beginFrame(Color clear) = 0;
+    // The game's 9:16 area inside the output (letterboxing).
+    virtual void setViewport(const RectF& viewport) = 0;
+    virtual void drawSprite(const SpriteDraw& d) = 0;
+    virtual void fillRect(const RectF& r, Color c) = 0;
+    virtual void drawText(std::string_view utf8, const RectF& box, const TextStyle& style) = 0;
+    // Reads back what has been drawn so far in this frame (whole output).
+    virtual bool capture(RgbImage& out) = 0;
+    virtual void present() = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,488 @@
+#include "art/sprite_raster.hpp"
+
+#include <string_view>
+#include <utility>
+
+#include "art/sprite_shapes.hpp"
+
+namespace engine::art {
+
+Style Ctx::style(Color defFill, const Color* defFill2, Color defOutline, float defOutlineWidth) {
+    Style st;
+    st.fill = r.color("fill", defFill);
+    st.fill2 = r.color("fill2", defFill2 ? *defFill2 : darken(st.fill, 0.35f));
+    st.outline = r.color("outline", defOutline);
+    float defWidth = defOutlineWidth;
+    if (r.has("outline") && defWidth <= 0) defWidth = std::max(1.5f, std::min(cv.halfW(), cv.halfH()) * 0.05f);
+    st.outlineWidth = static_cast<float>(r.number("outlineWidth", defWidth, 0, 64));
+    if (st.outline.a <= 0) st.outlineWidth = 0;
+    return st;
+}
+
+float Ctx::halfW(const Style& st) { return cv.halfW() - glowPad - st.outlineWidth - 0.5f; }
+float Ctx::halfH(const Style& st) { return cv.halfH() - glowPad - st.outlineWidth - 0.5f; }
+
+float Ctx::radius(const Style& st) {
+    float R = std::min(halfW(st), halfH(st));
+    if (R < 1.0f) {
+        r.fail("'glowRadius'/'outlineWidth' leave no room for the shape in a " +
+               std::to_string(static_cast<int>(cv.halfW() * 2)) + "x" +
+               std::to_string(static_cast<int>(cv.halfH() * 2)) + " sprite");
+        return 1.0f;
+    }
+    return R;
+}
+
+void glint(Canvas& cv, Vec2 c, float r, float alpha) {
+    Vec2 gc = c + Vec2{-0.38f * r, -0.42f * r};
+    cv.fillColor(
+        Box::around(gc, r * 0.3f),
+        [=](Vec2 p) { return sdf::ellipse(rotated(p - gc, kPi / 4), {0, 0}, {r * 0.24f, r * 0.12f}); },
+        withAlpha(kWhite, alpha));
+    Vec2 dc = c + Vec2{-0.05f * r, -0.62f * r};
+    cv.fillColor(Box::around(dc, r * 0.08f), [=](Vec2 p) { return sdf::circle(p, dc, r * 0.055f); },
+                 withAlpha(kWhite, alpha * 0.8f));
+}
+
+float badge(Ctx& c, float R) {
+    Color bg = c.r.color("bg", kClear);
+    if (bg.a <= 0) return R;
+    Color rim = c.r.color("bgOutline", darken(bg, 0.45f));
+    float w = std::max(1.5f, R * 0.07f);
+    part(c.cv, Box::around({0, 0}, R), [=](Vec2 p) { return sdf::circle(p, {0, 0}, R - w); },
+         ball({0, 0}, R, lighten(bg, 0.25f), darken(bg, 0.25f)), rim, w);
+    return R * 0.6f;
+}
+
+// ---- basic shapes ---------------------------------------------------------------------------------
+
+namespace {
+
+// A round body with optional ball shading and a radial soft edge; shared by circle and ellipse.
+void roundBody(Ctx& c, bool isCircle) {
+    Style st = c.style(kWhite, nullptr);
+    bool hasFill2 = c.r.has("fill2");
+    bool shade = c.r.flag("shade", false);
+    float soft = static_cast<float>(c.r.number("soft", 0, 0, 1));
+    float rx = c.halfW(st), ry = c.halfH(st);
+    if (isCircle) rx = ry = c.radius(st);
+    if (rx < 0.5f || ry < 0.5f) return;
+    Color centre = st.fill, edge = hasFill2 ? st.fill2 : st.fill;
+    if (shade && !hasFill2) edge = darken(st.fill, 0.4f);
+    auto body = [=](Vec2 p) { return sdf::ellipse(p, {0, 0}, {rx, ry}); };
+    float rm = std::max(rx, ry);
+    auto paint = [=](Vec2 p, float) {
+        Vec2 q{p.x / rx, p.y / ry};
+        float t = shade ? clamp01((q - Vec2{-0.35f, -0.4f}).length() / 1.45f) : clamp01(q.length());
+        Color col = mix(centre, edge, shade ? std::pow(t, 1.6f) : t);
+        if (soft > 0) {
+            float k = clamp01(1 - q.length());
+            col.a *= (1 - soft) + soft * k * k;
+        }
+        return col;
+    };
+    part(c.cv, Box::around({0, 0}, rx, ry), body, paint, st.outline, st.outlineWidth);
+    if (shade) glint(c.cv, {0, 0}, std::min(rx, ry), 0.65f);
+    (void)rm;
+}
+
+}  // namespace
+
+void drawCircle(Ctx& c) { roundBody(c, true); }
+void drawEllipse(Ctx& c) { roundBody(c, false); }
+
+void drawRing(Ctx& c) {
+    Style st = c.style(kWhite);
+    bool hasFill2 = c.r.has("fill2");
+    float R = c.radius(st);
+    float t = static_cast<float>(c.r.number("thickness", 0.2, 0.01, 1)) * R;
+    float soft = static_cast<float>(c.r.number("soft", 0, 0, 1));
+    float mid = R - t / 2;
+    auto s = [=](Vec2 p) { return std::abs(p.length() - mid) - t / 2; };
+    Color a = st.fill, b = hasFill2 ? st.fill2 : st.fill;
+    part(c.cv, c.cv.all(), s, [=](Vec2 p, float) {
+        float u = (p.length() - (R - t)) / t;  // 0 inner edge, 1 outer edge
+        Color col = mix(b, a, clamp01(u));
+        if (soft > 0) col.a *= 1 - soft * std::pow(std::abs(u * 2 - 1), 1.5f);
+        return col;
+    }, st.outline, st.outlineWidth);
+}
+
+namespace {
+
+void roundedRect(Ctx& c, bool pillEnds) {
+    Style st = c.style(kWhite, nullptr);
+    bool hasFill2 = c.r.has("fill2");
+    float hx = c.halfW(st), hy = c.halfH(st);
+    float rad = static_cast<float>(c.r.number("radius", pillEnds ? std::min(hx, hy) : 0, 0, 512));
+    rad = std::min(rad, std::min(hx, hy));
+    bool gloss = c.r.flag("gloss", false);
+    Color top = st.fill, bottom = hasFill2 ? st.fill2 : st.fill;
+    auto s = [=](Vec2 p) { return sdf::box(p, {0, 0}, {hx, hy}, rad); };
+    part(c.cv, Box::around({0, 0}, hx, hy), s, vgrad(top, bottom, -hy, hy), st.outline, st.outlineWidth);
+    if (gloss) {
+        float inset = std::max(1.0f, std::min(hx, hy) * 0.12f);
+        float gh = hy * 0.42f;
+        Vec2 gc{0, -hy + inset + gh};
+        float gr = std::max(0.0f, std::min(rad - inset, gh));
+        c.cv.fill(Box::around(gc, hx, gh), [=](Vec2 p) { return sdf::box(p, gc, {hx - inset, gh}, gr); },
+                  [=](Vec2 p, float) { return withAlpha(kWhite, 0.35f * (1 - clamp01((p.y - (gc.y - gh)) / (2 * gh)))); });
+    }
+}
+
+}  // namespace
+
+void drawRect(Ctx& c) { roundedRect(c, false); }
+void drawBar(Ctx& c) { roundedRect(c, true); }
+
+void drawPill(Ctx& c) {
+    Color red = rgb(0xe8434f);
+    Color white = rgb(0xf4f4f8);
+    Style st = c.style(red, &white);
+    bool vertical = c.r.flag("vertical", c.cv.halfH() > c.cv.halfW());
+    bool highlight = c.r.flag("highlight", true);
+    if (!c.r.has("outline")) {
+        st.outline = darken(mix(st.fill, st.fill2, 0.5f), 0.6f);
+        st.outlineWidth = static_cast<float>(c.r.number("outlineWidth", std::max(1.5f, std::min(c.cv.halfW(), c.cv.halfH()) * 0.09f), 0, 64));
+    }
+    float hx = c.halfW(st), hy = c.halfH(st);
+    // Work along the long axis as "a" and across it as "b", whatever the orientation.
+    float ha = vertical ? hy : hx, hb = vertical ? hx : hy;
+    float rad = std::min(hb, ha);
+    auto toAb = [vertical](Vec2 p) { return vertical ? Vec2{p.y, p.x} : Vec2{p.x, p.y}; };
+    auto s = [=](Vec2 p) {
+        Vec2 q = toAb(p);
+        return sdf::segment(q, {-ha + rad, 0}, {ha - rad, 0}, rad);
+    };
+    Color f1 = st.fill, f2 = st.fill2;
+    part(c.cv, Box::around({0, 0}, hx, hy), s, [=](Vec2 p, float) {
+        Vec2 q = toAb(p);
+        Color base = q.x < 0 ? f1 : f2;
+        float u = clamp01(q.y / rad * 0.5f + 0.5f);          // 0 lit side, 1 shadow side
+        float lum = 1.08f - 0.45f * u * u;
+        Color col{std::min(1.0f, base.r * lum), std::min(1.0f, base.g * lum), std::min(1.0f, base.b * lum), base.a};
+        // A darker seam where the halves meet.
+        float seam = 1 - smoothstep(0.0f, std::max(1.0f, rad * 0.08f), std::abs(q.x));
+        return mix(col, darken(mix(f1, f2, 0.5f), 0.45f), seam * 0.7f);
+    }, st.outline, st.outlineWidth);
+    if (highlight) {
+        float off = -rad * 0.45f;
+        Vec2 a = {-ha + rad * 0.9f, off}, b = {ha - rad * 0.9f, off};
+        float hr = rad * 0.16f;
+        c.cv.fill(c.cv.all(), [=](Vec2 p) { return sdf::segment(toAb(p), a, b, hr); },
+                  [=](Vec2 p, float) {
+                      float k = 1 - std::abs(toAb(p).x) / ha;
+                      return withAlpha(kWhite, 0.25f + 0.45f * k);
+                  });
+    }
+}
+
+void drawStarPoly(Canvas& cv, Vec2 c, float R, int points, float inner, Color fill, Color centre, Color outline,
+                  float ow, float jitter, uint32_t seed, float rot) {
+    std::vector<Vec2> v;
+    Rng rng(seed);
+    for (int i = 0; i < points * 2; ++i) {
+        bool tip = i % 2 == 0;
+        float rr = tip ? R * (1 - jitter * 0.5f * rng.next()) : R * inner * (1 - jitter * 0.3f * rng.next());
+        float a = -kPi / 2 + rot + static_cast<float>(i) * kPi / static_cast<float>(points) +
+                  jitter * (rng.next() - 0.5f) * kPi / static_cast<float>(points) * 0.6f;
+        v.push_back(c + polar(rr, a));
+    }
+    part(cv, Box::around(c, R), [&](Vec2 p) { return sdf::polygon(p, v); },
+         [=](Vec2 p, float) { return mix(centre, fill, clamp01((p - c).length() / R)); }, outline, ow);
+}
+
+void drawStar(Ctx& c) {
+    Style st = c.style(rgb(0xffd34d));
+    bool hasFill2 = c.r.has("fill2");
+    int points = c.r.integer("points", 5, 2, 64);
+    float inner = static_cast<float>(c.r.number("inner", 0.5, 0.05, 1));
+    float jitter = static_cast<float>(c.r.number("jitter", 0, 0, 1));
+    uint32_t seed = c.seed();
+    bool shine = c.r.flag("shade", false);
+    float R = c.radius(st);
+    drawStarPoly(c.cv, {0, R * (points == 5 ? 0.08f : 0.0f)}, R, points, inner, st.fill,
+                 hasFill2 ? st.fill2 : lighten(st.fill, 0.3f), st.outline, st.outlineWidth, jitter, seed);
+    if (shine) glint(c.cv, {0, 0}, R * 0.7f, 0.6f);
+}
+
+namespace {
+
+float dirAngle(const std::string& dir) {
+    if (dir == "right") return kPi / 2;
+    if (dir == "down") return kPi;
+    if (dir == "left") return -kPi / 2;
+    return 0;
+}
+
+}  // namespace
+
+void drawTriangle(Ctx& c) {
+    Style st = c.style(kWhite);
+    float a = dirAngle(c.r.choice("dir", "up", {"up", "down", "left", "right"}));
+    float rad = static_cast<float>(c.r.number("radius", 0, 0, 256));
+    bool sideways = a == kPi / 2 || a == -kPi / 2;
+    float hx = sideways ? c.halfH(st) : c.halfW(st), hy = sideways ? c.halfW(st) : c.halfH(st);
+    // Pointing up in its own frame; the frame turns to the requested direction.
+    std::vector<Vec2> v{{0, -hy + rad}, {hx - rad, hy - rad}, {-hx + rad, hy - rad}};
+    part(c.cv, c.cv.all(), [=](Vec2 p) { return sdf::polygon(rotated(p, -a), v) - rad; },
+         [=](Vec2 p, float) { return mix(lighten(st.fill, 0.15f), st.fill, clamp01(rotated(p, -a).y / hy * 0.5f + 0.5f)); },
+         st.outline, st.outlineWidth);
+}
+
+void drawArrow(Ctx& c) {
+    Style st = c.style(kWhite);
+    float a = dirAngle(c.r.choice("dir", "right", {"up", "down", "left", "right"})) - kPi / 2;
+    bool vertical = std::abs(std::sin(a)) > 0.5f;
+    float hx = vertical ? c.halfH(st) : c.halfW(st), hy = vertical ? c.halfW(st) : c.halfH(st);
+    // Pointing right in its own frame.
+    float shaft = hy * 0.38f;
+    std::vector<Vec2> v{{hx, 0}, {hx * 0.05f, -hy}, {hx * 0.05f, -shaft}, {-hx, -shaft},
+                        {-hx, shaft}, {hx * 0.05f, shaft}, {hx * 0.05f, hy}};
+    part(c.cv, c.cv.all(), [=](Vec2 p) { return sdf::polygon(rotated(p, -a), v); }, flat(st.fill), st.outline,
+         st.outlineWidth);
+}
+
+void drawShockwave(Ctx& c) {
+    Style st = c.style(rgb(0xbfefff, 0.9f));
+    float R = c.radius(st);
+    float t = static_cast<float>(c.r.number("thickness", 0.28, 0.02, 1)) * R;
+    Color fill = st.fill;
+    c.cv.field(c.cv.all(), [=](Vec2 p) {
+        float d = p.length();
+        float cov = clamp01(R - d + 0.5f);
+        if (cov <= 0) return kClear;
+        float inner = smoothstep(R - t, R - t * 0.1f, d);
+        float edge = smoothstep(R - t * 0.35f, R - 1.0f, d);
+        Color col = mix(fill, lighten(fill, 0.8f), edge);
+        col.a = fill.a * cov * (0.06f + 0.94f * inner * inner);
+        return col;
+    });
+}
+
+void drawStreak(Ctx& c) {
+    Style st = c.style(rgb(0x7dff9a, 0.8f));
+    float hx = c.halfW(st), hy = c.halfH(st);
+    Color fill = st.fill, core = c.r.has("fill2") ? st.fill2 : lighten(st.fill, 0.6f);
+    c.cv.field(c.cv.all(), [=](Vec2 p) {
+        float s = clamp01((p.x + hx) / (2 * hx));  // 0 tail, 1 head
+        float half = hy * (0.2f + 0.8f * std::sqrt(s));
+        float headFade = clamp01((hx - p.x) / std::max(1.0f, hy));  // rounds off the head end
+        float v = std::abs(p.y) / half;
+        if (v >= 1 || s <= 0) return kClear;
+        float a = fill.a * std::pow(s, 1.4f) * (1 - v * v) * headFade;
+        return withAlpha(mix(fill, core, (1 - v) * s), a);
+    });
+}
+
+void drawBolt(Ctx& c) {
+    Color cyan = rgb(0x49e6ff);
+    Style st = c.style(cyan, &kWhite);
+    float hx = c.halfW(st), hy = c.halfH(st);
+    bool vertical = hy >= hx;
+    float ha = vertical ? hy : hx, hb = vertical ? hx : hy;
+    auto toAb = [vertical](Vec2 p) { return vertical ? Vec2{p.x, p.y} : Vec2{p.y, -p.x}; };
+    // A teardrop: pointed at the front (top when vertical), round at the back.
+    std::vector<Vec2> v{{0, -ha}, {hb * 0.55f, -ha * 0.1f}, {0, ha * 0.25f}, {-hb * 0.55f, -ha * 0.1f}};
+    float br = hb * 0.9f;
+    Vec2 bc{0, ha - br};
+    auto outer = [=](Vec2 p) {
+        Vec2 q = toAb(p);
+        float tail = sdf::ellipse(q, {0, ha * 0.2f}, {br, ha * 0.8f});
+        return std::min(tail, sdf::polygon(q, v));
+    };
+    Color fill = st.fill, core = st.fill2;
+    c.cv.fill(c.cv.all(), outer, [=](Vec2 p, float d) {
+        float k = clamp01(-d / (hb * 0.6f));
+        Vec2 q = toAb(p);
+        return mix(withAlpha(fill, fill.a * 0.75f), core, k * (1 - clamp01(std::abs(q.y) / ha) * 0.3f));
+    });
+    c.cv.fill(c.cv.all(), [=](Vec2 p) { return sdf::ellipse(toAb(p), {0, ha * 0.15f}, {hb * 0.32f, ha * 0.62f}); },
+              flat(withAlpha(core, 0.9f)));
+    (void)bc;
+}
+
+void drawSword(Ctx& c) {
+    Color steel = rgb(0xdfe8f2), gold = rgb(0xf2b632);
+    Style st = c.style(steel, &gold, rgb(0x1b2030), 0);
+    if (st.outlineWidth <= 0 && !c.r.has("outlineWidth")) st.outlineWidth = std::max(1.5f, c.cv.halfW() * 0.06f);
+    Color grip = c.r.color("grip", rgb(0x6b3d2a));
+    bool hilt = c.r.flag("hilt", true);
+    float hx = c.halfW(st), hy = c.halfH(st);
+    float bw = std::min(hx * (hilt ? 0.36f : 0.8f), hy * 0.2f);
+    float guardY = hilt ? hy * 0.38f : hy;
+    float tipY = -hy;
+    float tipLen = bw * 2.2f;
+    std::vector<Vec2> blade{{0, tipY}, {bw, tipY + tipLen}, {bw, guardY}, {-bw, guardY}, {-bw, tipY + tipLen}};
+    Color ol = st.outline;
+    float ow = st.outlineWidth;
+    Color fill = st.fill;
+    if (hilt) {
+        Vec2 gc{0, hy * 0.72f};
+        part(c.cv, c.cv.all(), [=](Vec2 p) { return sdf::box(p, gc, {bw * 0.55f, hy * 0.2f}, bw * 0.2f); },
+             [=](Vec2 p, float) { return std::fmod(std::abs(p.y), bw * 0.7f) < bw * 0.35f ? grip : darken(grip, 0.3f); },
+             ol, ow);
+        Vec2 pc{0, hy - bw * 0.6f};
+        part(c.cv, c.cv.all(), [=](Vec2 p) { return sdf::circle(p, pc, bw * 0.6f); },
+             ball(pc, bw * 0.6f, lighten(st.fill2, 0.3f), darken(st.fill2, 0.3f)), ol, ow);
+    }
+    part(c.cv, c.cv.all(), [&](Vec2 p) { return sdf::polygon(p, blade); }, [=](Vec2 p, float) {
+        Color col = p.x < 0 ? lighten(fill, 0.25f) : darken(fill, 0.18f);
+        return mix(col, kWhite, 0.5f * (1 - clamp01(std::abs(p.x) / (bw * 0.18f))));
+    }, ol, ow);
+    if (hilt) {
+        Vec2 gc{0, guardY + bw * 0.35f};
+        Color g2 = st.fill2;
+        part(c.cv, c.cv.all(), [=](Vec2 p) { return sdf::box(p, gc, {hx, bw * 0.4f}, bw * 0.3f); },
+             vgrad(lighten(g2, 0.3f), darken(g2, 0.25f), gc.y - bw * 0.4f, gc.y + bw * 0.4f), ol, ow);
+        c.cv.fillColor(c.cv.all(), [=](Vec2 p) { return sdf::circle(p, gc, bw * 0.22f); }, rgb(0xe0303a));
+    }
+}
+
+void drawGradient(Ctx& c) {
+    Style st = c.style(rgb(0x0d2a36), nullptr);
+    if (!c.r.has("fill2")) st.fill2 = darken(st.fill, 0.55f);
+    Color grid = c.r.color("grid", kClear);
+    float gridSize = static_cast<float>(c.r.number("gridSize", 32, 2, 512));
+    Color cells = c.r.color("cells", kClear);
+    int cellCount = c.r.integer("cellCount", 10, 0, 200);
+    float vignette = static_cast<float>(c.r.number("vignette", 0.35, 0, 1));
+    uint32_t seed = c.seed();
+    float hw = c.cv.halfW(), hh = c.cv.halfH();
+    Color top = st.fill, bottom = st.fill2;
+    c.cv.field(c.cv.all(), [=](Vec2 p) {
+        Color col = mix(top, bottom, clamp01((p.y + hh) / (2 * hh)));
+        if (grid.a > 0) {
+            float gx = std::abs(std::fmod(p.x + hw + gridSize * 0.5f, gridSize) - gridSize * 0.5f);
+            float gy = std::abs(std::fmod(p.y + hh + gridSize * 0.5f, gridSize) - gridSize * 0.5f);
+            float line = std::max(clamp01(1.0f - gx), clamp01(1.0f - gy));
+            col = mix(col, withAlpha(grid, col.a), grid.a * line);
+        }
+        return col;
+    });
+    if (cells.a > 0) {
+        Rng rng(seed);
+        float scale = std::min(hw, hh);
+        for (int i = 0; i < cellCount; ++i) {
+            Vec2 cc{rng.range(-hw, hw), rng.range(-hh, hh)};
+            float cr = scale * rng.range(0.12f, 0.32f);
+            float squash = rng.range(0.75f, 1.0f), ang = rng.range(0, kPi);
+            float depth = rng.range(0.35f, 1.0f);
+            Vec2 nuc = cc + polar(cr * rng.range(0.1f, 0.35f), rng.range(0, 2 * kPi));
+            c.cv.field(Box::around(cc, cr + 2), [=](Vec2 p) {
+                Vec2 q = rotated(p - cc, ang);
+                float d = sdf::ellipse(q, {0, 0}, {cr, cr * squash});
+                if (d > 1) return kClear;
+                float inside = clamp01(0.5f - d);
+                float membrane = 1 - smoothstep(0.0f, cr * 0.14f, std::abs(d + cr * 0.05f));
+                float body = inside * (0.25f + 0.35f * clamp01(-d / cr));
+                float n = 1 - smoothstep(cr * 0.12f, cr * 0.2f, (p - nuc).length());
+                float a = cells.a * depth * std::max({membrane * 0.8f, body * 0.5f, n * 0.6f});
+                return withAlpha(n > 0.5f ? lighten(cells, 0.2f) : cells, a);
+            });
+        }
+    }
+    if (vignette > 0) {
+        c.cv.field(c.cv.all(), [=](Vec2 p) {
+            float v = Vec2{p.x / hw, p.y / hh}.length() / 1.41421f;
+            return withAlpha(kBlack, vignette * smoothstep(0.45f, 1.0f, v));
+        });
+    }
+}
+
+void drawMembrane(Ctx& c) {
+    Style st = c.style(rgb(0x123c4a), nullptr);
+    if (!c.r.has("fill2")) st.fill2 = rgb(0x5ef2e0);
+    bool top = c.r.choice("edge", "top", {"top", "bottom"}) == "top";
+    int bumps = c.r.integer("bumps", 12, 0, 256);
+    float hw = c.cv.halfW(), hh = c.cv.halfH();
+    float amp = hh * 0.35f;
+    float freq = 2 * kPi * static_cast<float>(bumps) / (2 * hw);
+    Color deep = st.fill, edge = st.fill2;
+    auto depthOf = [=](Vec2 p) { return top ? p.y + hh : hh - p.y; };  // 0 at the playfield side
+    auto waveOf = [=](Vec2 p) { return bumps > 0 ? amp * (0.5f + 0.5f * std::cos(p.x * freq)) : 1.0f; };
+    c.cv.field(c.cv.all(), [=](Vec2 p) {
+        float v = depthOf(p) - waveOf(p);  // >0 inside the band
+        float cov = clamp01(v + 0.5f);
+        // A faint halo above the edge, towards the playfield.
+        float halo = v < 0 ? (1 - clamp01(-v / (amp * 0.9f))) * 0.35f : 0.0f;
+        float t = clamp01(v / (2 * hh - amp));
+        Color col = mix(edge, deep, smoothstep(0.0f, 0.45f, t));
+        col = mix(col, lighten(edge, 0.5f), (1 - smoothstep(0.0f, 2.5f, v)) * 0.8f);
+        if (cov <= 0) return withAlpha(edge, halo * edge.a);
+        col.a *= cov;
+        return col;
+    });
+    if (bumps > 0) {
+        // A bead in every dip of the wavy edge, like cells of a tissue lining.
+        float period = 2 * hw / static_cast<float>(bumps);
+        for (int i = 0; i < bumps; ++i) {
+            float x = -hw + period * (static_cast<float>(i) + 0.5f);
+            float depthC = amp + (2 * hh - amp) * 0.45f;
+            Vec2 cc{x, top ? -hh + depthC : hh - depthC};
+            float cr = std::min(period * 0.22f, hh * 0.3f);
+            c.cv.fill(Box::around(cc, cr + 1), [=](Vec2 p) { return sdf::circle(p, cc, cr); },
+                      [=](Vec2 p, float) { return withAlpha(lighten(deep, 0.35f), 0.55f * (1 - clamp01((p - cc).length() / cr) * 0.5f)); });
+        }
+    }
+}
+
+// ---- dispatch ---------------------------------------------------------------------------------
+
+namespace {
+
+using DrawFn = void (*)(Ctx&);
+struct ShapeEntry {
+    std::string_view name;
+    DrawFn fn;
+};
+constexpr ShapeEntry kShapes[] = {
+    {"circle", drawCircle},       {"ellipse", drawEllipse},   {"ring", drawRing},
+    {"rect", drawRect},           {"roundrect", drawRect},    {"bar", drawBar},
+    {"pill", drawPill},           {"capsule", drawPill},      {"star", drawStar},
+    {"triangle", drawTriangle},   {"arrow", drawArrow},       {"shockwave", drawShockwave},
+    {"streak", drawStreak},       {"bolt", drawBolt},         {"sword", drawSword},
+    {"gradient", drawGradient},   {"membrane", drawMembrane}, {"virus", drawVirus},
+    {"bacteria", drawBacteria},   {"mite", drawMite},         {"splat", drawSplat},
+    {"drone", drawDrone},         {"character", drawCharacter}, {"coin", drawCoin},
+    {"medal", drawMedal},         {"rosette", drawRosette},   {"shield", drawShield},
+    {"bomb", drawBomb},           {"crown", drawCrown},       {"trophy", drawTrophy},
+    {"heart", drawHeart},         {"lightning", drawLightning}, {"atom", drawAtom},
+    {"icon", drawIcon},           {"hand", drawHand},         {"tag", drawTag},
+};
+
+}  // namespace
+
+std::optional<Bitmap> rasterizeSprite(const nlohmann::json& desc, std::string& error) {
+    DescReader r(desc);
+    r.allow("ppu");
+    r.allow("comment");
+    int w = r.requiredInteger("w", 1, 1024);
+    int h = r.requiredInteger("h", 1, 1024);
+    if (r.ok() && !r.has("shape")) r.fail("missing 'shape'");
+    std::string shape = r.text("shape", "");
+    float rot = static_cast<float>(r.number("rotate", 0, -360, 360));
+    Color glowColor = r.color("glow", kClear);
+    float glowRadius = static_cast<float>(
+        r.number("glowRadius", glowColor.a > 0 ? std::max(2.0f, std::min(w, h) * 0.12f) : 0.0f, 0, 512));
+    if (glowColor.a <= 0) glowRadius = 0;
+    DrawFn fn = nullptr;
+    for (const ShapeEntry& e : kShapes)
+        if (e.name == shape) fn = e.fn;
+    if (r.ok() && !fn) r.fail("'shape': unknown shape \"" + shape + "\"");
+    if (!r.ok()) {
+        error = r.error();
+        return std::nullopt;
+    }
+    Canvas cv(w, h, rot);
+    Ctx ctx{cv, r, glowRadius};
+    fn(ctx);
+    if (!r.finish()) {
+        error = r.error();
+        return std::nullopt;
+    }
+    if (glowRadius > 0) cv.applyGlow(glowColor, glowRadius);
+    return cv.toImage();
+}
+
+}  // namespace engine::art

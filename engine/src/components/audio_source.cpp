@@ -1,0 +1,56 @@
+#include "engine/audio.hpp"
+#include "engine/components.hpp"
+#include "engine/world.hpp"
+#include "clip_cache.hpp"
+
+namespace engine {
+
+void AudioSource::describe(FieldVisitor& v) {
+    v.field("clip", clip, FieldKind::Designer);
+    v.field("loop", loop, FieldKind::Designer);
+    v.field("volume", volume, FieldKind::Designer);
+    v.field("playOnAwake", playOnAwake, FieldKind::Designer);
+    bool playing = isPlaying();
+    v.field("playing", playing, FieldKind::Code);
+    v.operation("Play", &AudioSource::play);
+    v.operation("Stop", &AudioSource::stop);
+}
+
+void AudioSource::awake() {
+    if (playOnAwake) play();
+}
+
+void AudioSource::onDestroy() { stop(); }
+
+void AudioSource::play() {
+    stop();
+    if (!clip) return;
+    World& w = world();
+    AudioDevice& device = w.audio();
+    if (device.available()) {
+        ensureClipRegistered(w, clip.id);
+        m_voice = device.play(clip.id, loop, volume);
+        m_playingClip = m_voice >= 0 ? clip.id : -1;
+        return;
+    }
+    const Pcm& pcm = w.content().clip(clip.id).pcm;
+    double length = pcm.sampleRate > 0 ? double(pcm.samples.size()) / pcm.sampleRate : 0;
+    m_silentPlay = true;
+    m_silentEnd = w.time().unscaledTime + length;
+    m_playingClip = clip.id;
+}
+
+void AudioSource::stop() {
+    if (m_voice >= 0) world().audio().stop(m_voice);
+    m_voice = -1;
+    m_playingClip = -1;
+    m_silentPlay = false;
+}
+
+bool AudioSource::isPlaying() const {
+    if (m_voice >= 0) return world().audio().isPlaying(m_voice);
+    if (!m_silentPlay) return false;
+    return loop || world().time().unscaledTime < m_silentEnd;
+}
+
+}  // namespace engine

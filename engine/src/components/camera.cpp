@@ -1,0 +1,32 @@
+#include "engine/components.hpp"
+#include "engine/game_object.hpp"
+#include "engine/input.hpp"
+
+namespace engine {
+
+namespace {
+// Reference pixels per world unit: the view's height (twice the orthographic size) fills the canvas.
+float pixelsPerUnit(float orthographicSize) {
+    return orthographicSize > 0 ? kReferenceHeight / (2 * orthographicSize) : 1.0f;
+}
+}  // namespace
+
+void Camera::describe(FieldVisitor& v) {
+    v.field("orthographicSize", orthographicSize, FieldKind::Designer);
+    v.field("background", background, FieldKind::Designer);
+}
+
+Vec2 Camera::worldToCanvas(Vec3 p) const {
+    Vec3 c = gameObject().position();
+    float k = pixelsPerUnit(orthographicSize);
+    // World y grows upwards, the canvas's downwards.
+    return {kReferenceWidth / 2 + (p.x - c.x) * k, kReferenceHeight / 2 - (p.y - c.y) * k};
+}
+
+Vec3 Camera::canvasToWorld(Vec2 p) const {
+    Vec3 c = gameObject().position();
+    float k = pixelsPerUnit(orthographicSize);
+    return {c.x + (p.x - kReferenceWidth / 2) / k, c.y - (p.y - kReferenceHeight / 2) / k, 0};
+}
+
+}  // namespace engine

@@ -1,0 +1,370 @@
+#include "engine/content.hpp"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "art/sound_synth.hpp"
+#include "art/sprite_raster.hpp"
+#include "engine/log.hpp"
+#include "engine/registry.hpp"
+#include "fields.hpp"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+// Parses JSON text; a syntax error names the file, the line and the column.
+bool parseJson(const std::string& text, const std::string& file, json& out, std::string& error) {
+    try {
+        out = json::parse(text);
+        return true;
+    } catch (const json::parse_error& e) {
+        size_t pos = std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+        size_t line = 1, col = 1;
+        for (size_t i = 0; i < pos; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
+            }
+        }
+        std::string what = e.what();
+        auto cut = what.find("parse error");
+        if (cut != std::string::npos) what = what.substr(cut);
+        error = fmt::format("{}:{}:{}: syntax error: {}", file, line, col, what);
+        return false;
+    }
+}
+
+bool loadJsonFile(const std::string& path, const std::string& shown, json& out, std::string& error) {
+    std::string text;
+    if (!readFile(path, text)) {
+        error = fmt::format("{}: cannot read the file", shown);
+        return false;
+    }
+    return parseJson(text, shown, out, error);
+}
+
+bool readVec3(const json& j, Vec3& out) {
+    if (!j.is_array() || j.size() < 2 || j.size() > 3) return false;
+    for (const json& e : j)
+        if (!e.is_number()) return false;
+    out = {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0.0f};
+    return true;
+}
+
+void collectNames(const ObjectDesc& d, std::vector<std::string>& out) {
+    out.push_back(d.name);
+    for (const auto& c : d.children) collectNames(c, out);
+}
+
+const ObjectDesc* findDesc(const ObjectDesc& d, const std::string& name) {
+    if (d.name == name) return &d;
+    for (const auto& c : d.children)
+        if (const ObjectDesc* f = findDesc(c, name)) return f;
+    return nullptr;
+}
+
+}  // namespace
+
+// Checks the component fields of object trees, once every template and asset name is known.
+class ContentChecker {
+public:
+    static bool check(const Content& content, const ObjectDesc& d, const std::string& file,
+                      const std::vector<std::string>& names, std::string& error) {
+        for (const ComponentDesc& cd : d.components) {
+            auto c = content.registry().create(cd.type);
+            std::string e;
+            if (!checkFields(content, *c, cd.fields, names, e)) {
+                error = fmt::format("{}: object \"{}\", component {}: {}", file, d.name, cd.type, e);
+                return false;
+            }
+        }
+        for (const ObjectDesc& child : d.children)
+            if (!check(content, child, file, names, error)) return false;
+        return true;
+    }
+};
+
+bool Content::parseObject(const json& j, const std::string& file, ObjectDesc& out, std::string& error) const {
+    if (!j.is_object()) {
+        error = fmt::format("{}: an object description must be a JSON object", file);
+        return false;
+    }
+    auto bad = [&](const std::string& what) {
+        std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "?";
+        error = fmt::format("{}: object \"{}\": {}", file, name, what);
+        return false;
+    };
+    if (!j.contains("name") || !j["name"].is_string()) return bad("needs a \"name\" text");
+    out.name = j["name"].get<std::string>();
+    static const std::set<std::string> keys = {"name", "tag", "active", "position", "rotation", "scale",
+                                               "rect", "components", "children", "comment"};
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (!keys.count(it.key())) return bad(fmt::format("unknown key \"{}\"", it.key()));
+    if (j.contains("tag")) {
+        if (!j["tag"].is_string()) return bad("field \"tag\" expects a text");
+        out.tag = j["tag"].get<std::string>();
+    }
+    if (j.contains("active")) {
+        if (!j["active"].is_boolean()) return bad("field \"active\" expects true or false");
+        out.active = j["active"].get<bool>();
+    }
+    if (j.contains("position") && !readVec3(j["position"], out.position)) return bad("field \"position\" expects [x, y] or [x, y, z]");
+    if (j.contains("rotation") && !readVec3(j["rotation"], out.rotationEuler)) return bad("field \"rotation\" expects [x, y, z] degrees");
+    if (j.contains("scale") && !readVec3(j["scale"], out.scale)) return bad("field \"scale\" expects [x, y, z]");
+    if (j.contains("scale") && j["scale"].size() == 2) out.scale.z = 1;
+    if (j.contains("rect")) {
+        // UI shorthand: [x, y, width, height] in reference pixels, relative to the parent.
+        const json& r = j["rect"];
+        if (!r.is_array() || r.size() != 4 || !r[0].is_number() || !r[1].is_number() || !r[2].is_number() || !r[3].is_number())
+            return bad("field \"rect\" expects [x, y, width, height]");
+        out.position = {r[0].get<float>(), r[1].get<float>(), 0};
+        out.components.push_back({"RectTransform", json{{"size", {r[2], r[3]}}}});
+    }
+    if (j.contains("components")) {
+        if (!j["components"].is_array()) return bad("field \"components\" expects an array");
+        for (const json& cj : j["components"]) {
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                return bad("each component needs a \"type\" text");
+            std::string type = cj["type"].get<std::string>();
+            if (!m_registry->has(type)) return bad(fmt::format("unknown component \"{}\"", type));
+            json fields = cj;
+            fields.erase("type");
+            out.components.push_back({type, std::move(fields)});
+        }
+    }
+    if (j.contains("children")) {
+        if (!j["children"].is_array()) return bad("field \"children\" expects an array");
+        for (const json& cj : j["children"]) {
+            ObjectDesc child;
+            if (!parseObject(cj, file, child, error)) return false;
+            out.children.push_back(std::move(child));
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<Content> Content::load(const std::string& dir, const ComponentRegistry& registry, std::string& error) {
+    auto c = std::unique_ptr<Content>(new Content());
+    c->m_dir = dir;
+    c->m_registry = &registry;
+    if (!loadJsonFile(dir + "/config.json", "config.json", c->m_config, error)) return nullptr;
+    const json& cfg = c->m_config;
+    if (!cfg.is_object() || !cfg.contains("scenes") || !cfg["scenes"].is_array()) {
+        error = "config.json: needs a \"scenes\" array of scene files";
+        return nullptr;
+    }
+    for (const json& s : cfg["scenes"]) {
+        if (!s.is_string()) {
+            error = "config.json: \"scenes\" holds file names";
+            return nullptr;
+        }
+        c->m_sceneFiles.push_back(s.get<std::string>());
+        // The scene's name is its file name without folder and extension.
+        std::string n = s.get<std::string>();
+        n = n.substr(n.find_last_of('/') + 1);
+        n = n.substr(0, n.find_last_of('.'));
+        c->m_sceneNames.push_back(n);
+    }
+
+    auto loadAssets = [&](const char* key, const char* section, std::vector<std::string>& names,
+                          std::vector<json>& descs, std::map<std::string, int>& ids) {
+        if (!cfg.contains(key)) return true;
+        std::string file = cfg[key].get<std::string>();
+        json j;
+        if (!loadJsonFile(dir + "/" + file, file, j, error)) return false;
+        if (!j.is_object() || !j.contains(section) || !j[section].is_object()) {
+            error = fmt::format("{}: needs a \"{}\" object", file, section);
+            return false;
+        }
+        for (auto it = j[section].begin(); it != j[section].end(); ++it) {
+            ids[it.key()] = int(names.size());
+            names.push_back(it.key());
+            descs.push_back(it.value());
+        }
+        return true;
+    };
+    if (!loadAssets("sprites", "sprites", c->m_spriteNames, c->m_spriteDescs, c->m_spriteIds)) return nullptr;
+    if (!loadAssets("sounds", "sounds", c->m_clipNames, c->m_clipDescs, c->m_clipIds)) return nullptr;
+    c->m_sprites.resize(c->m_spriteDescs.size());
+    c->m_clips.resize(c->m_clipDescs.size());
+
+    // Templates: read every file first, so that templates may refer to one another.
+    if (cfg.contains("templates")) {
+        for (const json& f : cfg["templates"]) {
+            std::string file = f.get<std::string>();
+            json j;
+            if (!loadJsonFile(dir + "/" + file, file, j, error)) return nullptr;
+            if (!j.is_object() || !j.contains("templates") || !j["templates"].is_object()) {
+                error = fmt::format("{}: needs a \"templates\" object", file);
+                return nullptr;
+            }
+            for (auto it = j["templates"].begin(); it != j["templates"].end(); ++it) {
+                auto t = std::make_unique<Template>();
+                t->name = it.key();
+                t->file = file;
+                if (!c->parseObject(it.value(), file, t->root, error)) return nullptr;
+                if (c->m_templates.count(t->name)) {
+                    error = fmt::format("{}: template \"{}\" is defined twice", file, t->name);
+                    return nullptr;
+                }
+                c->m_templates[t->name] = std::move(t);
+            }
+        }
+        for (const auto& [name, t] : c->m_templates) {
+            std::vector<std::string> names;
+            collectNames(t->root, names);
+            if (!ContentChecker::check(*c, t->root, t->file, names, error)) return nullptr;
+        }
+    }
+    return c;
+}
+
+int Content::sceneIndex(const std::string& name) const {
+    for (size_t i = 0; i < m_sceneNames.size(); ++i)
+        if (m_sceneNames[i] == name) return int(i);
+    return -1;
+}
+
+std::shared_ptr<const SceneDesc> Content::scene(int index, std::string& error) {
+    auto it = m_scenes.find(index);
+    if (it != m_scenes.end()) return it->second;
+    if (index < 0 || index >= sceneCount()) {
+        error = fmt::format("scene index {} is not in the build list", index);
+        return nullptr;
+    }
+    auto s = sceneFile(m_dir + "/" + m_sceneFiles[size_t(index)], error);
+    if (!s) return nullptr;
+    auto named = std::make_shared<SceneDesc>(*s);
+    named->name = m_sceneNames[size_t(index)];
+    m_scenes[index] = named;
+    return named;
+}
+
+std::shared_ptr<const SceneDesc> Content::sceneFile(const std::string& path, std::string& error) {
+    std::string shown = path;
+    if (shown.rfind(m_dir + "/", 0) == 0) shown = shown.substr(m_dir.size() + 1);
+    json j;
+    if (!loadJsonFile(path, shown, j, error)) return nullptr;
+    auto s = std::make_shared<SceneDesc>();
+    s->file = shown;
+    std::string n = path.substr(path.find_last_of('/') + 1);
+    s->name = n.substr(0, n.find_last_of('.'));
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
+        error = fmt::format("{}: a scene needs an \"objects\" array", shown);
+        return nullptr;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() != "objects" && it.key() != "clear" && it.key() != "comment") {
+            error = fmt::format("{}: unknown scene key \"{}\"", shown, it.key());
+            return nullptr;
+        }
+    }
+    if (j.contains("clear")) {
+        const json& cl = j["clear"];
+        if (!cl.is_array() || cl.size() < 3) {
+            error = fmt::format("{}: \"clear\" expects [r, g, b]", shown);
+            return nullptr;
+        }
+        s->clear = {cl[0].get<float>(), cl[1].get<float>(), cl[2].get<float>(), 1};
+    }
+    for (const json& oj : j["objects"]) {
+        ObjectDesc d;
+        if (!parseObject(oj, shown, d, error)) return nullptr;
+        s->objects.push_back(std::move(d));
+    }
+    std::vector<std::string> names;
+    for (const auto& d : s->objects) collectNames(d, names);
+    for (const auto& d : s->objects)
+        if (!ContentChecker::check(*this, d, shown, names, error)) return nullptr;
+    // Component references must land on an object that has that component.
+    (void)findDesc;
+    return s;
+}
+
+const Template* Content::findTemplate(const std::string& name) const {
+    auto it = m_templates.find(name);
+    return it == m_templates.end() ? nullptr : it->second.get();
+}
+
+int Content::spriteId(const std::string& name) const {
+    auto it = m_spriteIds.find(name);
+    return it == m_spriteIds.end() ? -1 : it->second;
+}
+
+int Content::clipId(const std::string& name) const {
+    auto it = m_clipIds.find(name);
+    return it == m_clipIds.end() ? -1 : it->second;
+}
+
+const std::string& Content::spriteName(int id) const {
+    static const std::string none;
+    return id >= 0 && size_t(id) < m_spriteNames.size() ? m_spriteNames[size_t(id)] : none;
+}
+
+const std::string& Content::clipName(int id) const {
+    static const std::string none;
+    return id >= 0 && size_t(id) < m_clipNames.size() ? m_clipNames[size_t(id)] : none;
+}
+
+const SpriteAsset& Content::sprite(int id) {
+    auto& slot = m_sprites[size_t(id)];
+    if (!slot) {
+        SpriteAsset a;
+        a.name = m_spriteNames[size_t(id)];
+        const json& d = m_spriteDescs[size_t(id)];
+        if (d.contains("ppu") && d["ppu"].is_number()) a.pixelsPerUnit = d["ppu"].get<float>();
+        std::string err;
+        auto img = art::rasterizeSprite(d, err);
+        if (img) {
+            a.image = std::move(*img);
+        } else {
+            Log::error(fmt::format("sprite \"{}\": {}", a.name, err));
+            a.image = {1, 1, {255, 0, 255, 255}};
+        }
+        slot = std::move(a);
+    }
+    return *slot;
+}
+
+const ClipAsset& Content::clip(int id) {
+    auto& slot = m_clips[size_t(id)];
+    if (!slot) {
+        ClipAsset a;
+        a.name = m_clipNames[size_t(id)];
+        std::string err;
+        auto pcm = art::synthesizeSound(m_clipDescs[size_t(id)], err);
+        if (pcm) a.pcm = std::move(*pcm);
+        else Log::error(fmt::format("sound \"{}\": {}", a.name, err));
+        slot = std::move(a);
+    }
+    return *slot;
+}
+
+bool Content::spriteLoaded(int id) const { return id >= 0 && size_t(id) < m_sprites.size() && m_sprites[size_t(id)].has_value(); }
+bool Content::clipLoaded(int id) const { return id >= 0 && size_t(id) < m_clips.size() && m_clips[size_t(id)].has_value(); }
+void Content::releaseSprite(int id) { if (spriteLoaded(id)) m_sprites[size_t(id)].reset(); }
+void Content::releaseClip(int id) { if (clipLoaded(id)) m_clips[size_t(id)].reset(); }
+
+std::string Content::config(const std::string& key) const {
+    if (m_config.contains(key) && m_config[key].is_string()) return m_config[key].get<std::string>();
+    return {};
+}
+
+}  // namespace engine

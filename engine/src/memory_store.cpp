@@ -1,0 +1,27 @@
+#include "engine/store.hpp"
+
+namespace engine {
+
+int32_t MemoryStore::getInt(std::string_view key) const {
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return 0;
+    if (auto* v = std::get_if<int32_t>(&it->second)) return *v;
+    return 0;
+}
+
+void MemoryStore::setInt(std::string_view key, int32_t value) {
+    m_values.insert_or_assign(std::string(key), value);
+}
+
+std::string MemoryStore::getText(std::string_view key) const {
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return {};
+    if (auto* v = std::get_if<std::string>(&it->second)) return *v;
+    return {};
+}
+
+void MemoryStore::setText(std::string_view key, std::string_view value) {
+    m_values.insert_or_assign(std::string(key), std::string(value));
+}
+
+}  // namespace engine

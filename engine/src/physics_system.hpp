@@ -1,0 +1,56 @@
+#pragma once
+// Box2D behind the engine. Bodies follow their objects: before each step a body that its object was
+// moved away from (by code, or through a parent) is placed there; after the step dynamic and
+// kinematic bodies write their position back. Contacts are recorded in BeginContact (the world is
+// locked there) and dispatched after the step.
+#include <memory>
+#include <vector>
+
+#include "engine/handle.hpp"
+#include "engine/math.hpp"
+
+class b2World;
+class b2Body;
+
+namespace engine {
+
+class World;
+class GameObject;
+class Rigidbody2D;
+enum class BodyType;
+
+class PhysicsSystem final {
+public:
+    PhysicsSystem();
+    ~PhysicsSystem();
+
+    // Creates (or finds) the body of an object; its type comes from its Rigidbody2D, static without one.
+    void ensureBody(GameObject& obj);
+    void addCircle(GameObject& obj, float radius, Vec2 offset);
+    void addBox(GameObject& obj, Vec2 size, Vec2 offset);
+    void removeBody(GameObject& obj);
+    Vec2 velocity(const GameObject& obj) const;
+    void setVelocity(GameObject& obj, Vec2 v);
+
+    // One step of `dt`; then trigger-begin contacts go to both objects' components.
+    void step(World& world, float dt);
+    void clear();
+    int bodyCount() const;
+
+private:
+    struct Listener;
+    struct BodyRec {
+        ObjectId obj;
+        b2Body* body = nullptr;
+    };
+    BodyRec* find(const GameObject& obj);
+    const BodyRec* find(const GameObject& obj) const;
+
+    std::unique_ptr<b2World> m_world;
+    std::unique_ptr<Listener> m_listener;
+    std::vector<BodyRec> m_bodies;
+    std::vector<int> m_bodyOfSlot;  // object slot index -> index in m_bodies, -1 none
+    std::vector<std::pair<ObjectId, ObjectId>> m_contacts;
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// Draws the active scene: world sprites through the camera, then the UI canvas on top. Also answers
+// which UI element lies under a pointer.
+#include <cstdint>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "engine/render.hpp"
+
+namespace engine {
+
+class World;
+class GameObject;
+class Component;
+
+class RenderSystem final {
+public:
+    // Draws one frame into the world's renderer (does nothing without one). Does not present.
+    void draw(World& world);
+    // The topmost active UI element under a point in reference pixels that takes pointer events
+    // (itself or through a parent), or null.
+    GameObject* pick(World& world, Vec2 refPos);
+    // The sprite's pixels were released (unused assets unloaded): the renderer drops its copy at the
+    // next draw, and the next use of the sprite hands it over again.
+    void forgetSprite(int id);
+    // Whether the current renderer holds the sprite (sprites reach it on their first draw).
+    bool spriteRegistered(int id) const;
+    // The game's 9:16 area in output pixels, as of the last draw.
+    const RectF& viewport() const { return m_viewport; }
+
+private:
+    struct WorldItem {
+        int32_t order;
+        uint32_t seq;  // creation order: equal orders draw in the order the objects were made
+        Component* comp;
+        bool particles;
+    };
+    struct View {
+        float cx = 0, cy = 0;  // the camera's centre, world units
+        float k = 96;          // reference pixels per world unit
+    };
+    struct Frame;
+
+    bool ensureSprite(World& world, Renderer& r, int id);
+    void drawItem(World& world, Renderer& r, const View& view, const WorldItem& item);
+    void drawUi(World& world, Renderer& r, GameObject& obj);
+    void pickIn(GameObject& obj, Vec2 p, GameObject*& hit) const;
+    Vec2 toOutput(Vec2 ref) const { return {m_viewport.x + ref.x * m_scale, m_viewport.y + ref.y * m_scale}; }
+    Vec2 toOutput(const View& view, Vec3 p) const;
+
+    std::vector<WorldItem> m_items;
+    std::vector<uint8_t> m_registered;  // by sprite id, for m_renderer
+    std::vector<int> m_released;        // forgotten since the last draw
+    const Renderer* m_renderer = nullptr;
+    RectF m_viewport{0, 0, 1080, 1920};
+    float m_scale = 1;
+};
+
+}  // namespace engine

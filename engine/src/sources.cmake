@@ -1,0 +1,37 @@
+set(ENGINE_CORE_SOURCES
+  engine/src/math.cpp
+  engine/src/log.cpp
+  engine/src/memory_store.cpp
+  engine/src/input.cpp
+  engine/src/content.cpp
+  engine/src/inspect.cpp
+  engine/src/fields.cpp
+  engine/src/world.cpp
+  engine/src/physics_system.cpp
+  engine/src/scheduler.cpp
+  engine/src/registry.cpp
+  engine/src/random.cpp
+  engine/src/game_object.cpp
+  engine/src/locale.cpp
+  engine/src/art/desc_reader.cpp
+  engine/src/art/sprite_canvas.cpp
+  engine/src/art/sprite_raster.cpp
+  engine/src/art/sprite_creatures.cpp
+  engine/src/art/sprite_items.cpp
+  engine/src/art/sound_synth.cpp
+  engine/src/render_system.cpp
+  engine/src/register_engine.cpp
+  engine/src/components/camera.cpp
+  engine/src/components/sprite_renderer.cpp
+  engine/src/components/rect_transform.cpp
+  engine/src/components/image.cpp
+  engine/src/components/text.cpp
+  engine/src/components/button.cpp
+  engine/src/components/clip_cache.cpp
+  engine/src/components/audio_source.cpp
+  engine/src/components/anim_clip.cpp
+  engine/src/components/animation.cpp
+  engine/src/components/animator.cpp
+  engine/src/components/particle_system.cpp
+  engine/src/components/joystick.cpp
+)

@@ -1,0 +1,7 @@
+#include "core/register.hpp"
+
+namespace game {
+
+void registerMatchComponents(engine::ComponentRegistry& /*registry*/) {}
+
+}  // namespace game

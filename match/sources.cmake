@@ -1,0 +1,3 @@
+set(MATCH_SOURCES
+  match/register.cpp
+)

@@ -1,0 +1,7 @@
+#include "core/register.hpp"
+
+namespace game {
+
+void registerMenuComponents(engine::ComponentRegistry& /*registry*/) {}
+
+}  // namespace game

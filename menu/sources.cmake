@@ -1,0 +1,3 @@
+set(MENU_SOURCES
+  menu/register.cpp
+)

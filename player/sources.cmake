@@ -1,0 +1,3 @@
+set(PLAYER_SOURCES
+  player/register.cpp
+)

@@ -1,0 +1,107 @@
+// Bad content is refused with one message naming the file, the object and the field, and the
+// scene that was running stays as it was.
+#include <gtest/gtest.h>
+
+#include "engine/inspect.hpp"
+#include "support/harness.hpp"
+
+namespace {
+
+class Holder final : public engine::Component {
+    PYX_COMPONENT(Holder)
+public:
+    void describe(engine::FieldVisitor& v) override {
+        v.field("count", count, engine::FieldKind::Designer);
+        v.field("speed", speed, engine::FieldKind::Designer);
+        v.field("target", target, engine::FieldKind::Designer);
+        v.field("shot", shot, engine::FieldKind::Designer);
+        v.field("look", look, engine::FieldKind::Designer);
+        v.field("secret", secret, engine::FieldKind::Code);
+    }
+    int32_t count = 0;
+    float speed = 0;
+    engine::ObjectRef target;
+    engine::TemplateRef shot;
+    engine::SpriteRef look;
+    int32_t secret = 0;
+};
+
+void addHolder(engine::ComponentRegistry& r) { r.add<Holder>(); }
+
+struct BadCase {
+    const char* label;
+    const char* scene;
+    const char* expected;  // a part of the message
+};
+
+class BadScene : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadScene, IsRefusedAndTheOldSceneStays) {
+    test::Harness h(PYXALO_TEST_FIXTURES "/content", addHolder);
+    h.loadSceneJson(R"({"objects": [{"name": "Old"}]})");
+    h.frames(1);
+    ASSERT_NE(h.world->find("Old"), nullptr);
+    h.loadSceneJson(GetParam().scene);
+    h.frames(1);
+    EXPECT_NE(h.world->loadError().find(GetParam().expected), std::string::npos) << h.world->loadError();
+    EXPECT_NE(h.world->loadError().find("scene"), std::string::npos) << "names the file: " << h.world->loadError();
+    EXPECT_NE(h.world->find("Old"), nullptr);
+    EXPECT_EQ(h.world->findAny("New"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadScene,
+    ::testing::Values(
+        BadCase{"syntax", "{\"objects\": [\n  {\"name\": \"New\",, }\n]}", ":2:"},
+        BadCase{"unknownComponent", R"({"objects": [{"name": "New", "components": [{"type": "Nope"}]}]})",
+                "object \"New\": unknown component \"Nope\""},
+        BadCase{"unknownField", R"({"objects": [{"name": "New", "components": [{"type": "Holder", "cuont": 1}]}]})",
+                "object \"New\", component Holder: field \"cuont\""},
+        BadCase{"wrongType", R"({"objects": [{"name": "New", "components": [{"type": "Holder", "count": "three"}]}]})",
+                "field \"count\" expects a 32-bit integer"},
+        BadCase{"fraction", R"({"objects": [{"name": "New", "components": [{"type": "Holder", "count": 1.5}]}]})",
+                "field \"count\""},
+        BadCase{"missingObject", R"({"objects": [{"name": "New", "components": [{"type": "Holder", "target": "Ghost"}]}]})",
+                "field \"target\" refers to an object \"Ghost\""},
+        BadCase{"missingTemplate", R"({"objects": [{"name": "New", "components": [{"type": "Holder", "shot": "NoTemplate"}]}]})",
+                "field \"shot\" refers to a template \"NoTemplate\""},
+        BadCase{"missingSprite", R"({"objects": [{"name": "New", "components": [{"type": "Holder", "look": "no_such_sprite"}]}]})",
+                "field \"look\" refers to a sprite"},
+        BadCase{"codeField", R"({"objects": [{"name": "New", "components": [{"type": "Holder", "secret": 1}]}]})",
+                "field \"secret\" is set by the code"},
+        BadCase{"unknownObjectKey", R"({"objects": [{"name": "New", "positon": [1, 2]}]})", "unknown key \"positon\""},
+        BadCase{"noObjects", R"({"things": []})", "\"objects\""}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(GoodScene, FieldsArriveAndReferencesResolve) {
+    test::Harness h(PYXALO_TEST_FIXTURES "/content", addHolder);
+    h.loadSceneJson(R"({"objects": [
+        {"name": "New", "components": [{"type": "Holder", "count": 3, "speed": 2.5, "target": "Aim", "shot": "TestPair"}]},
+        {"name": "Aim", "active": false}]})");
+    h.frames(1);
+    ASSERT_EQ(h.world->loadError(), "");
+    Holder* c = h.comp<Holder>("New");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->count, 3);
+    EXPECT_FLOAT_EQ(c->speed, 2.5f);
+    EXPECT_EQ(c->target.get(), h.find("Aim"));
+    EXPECT_TRUE(c->shot);
+    auto j = engine::inspectObject(*h.world, *h.find("New"));
+    EXPECT_EQ(j["components"][0]["fields"]["target"]["name"], "Aim");
+    EXPECT_EQ(j["components"][0]["fields"]["target"]["active"], false);
+}
+
+TEST(SceneList, LoadsByIndexAndByName) {
+    test::Harness h(PYXALO_TEST_FIXTURES "/content", addHolder);
+    h.loadScene(1);
+    h.frames(1);
+    EXPECT_EQ(h.world->activeSceneName(), "scene_b");
+    EXPECT_NE(h.world->find("In B"), nullptr);
+    h.world->loadScene("scene_a");
+    h.frames(1);
+    EXPECT_EQ(h.world->activeSceneIndex(), 0);
+    EXPECT_NE(h.world->find("In A"), nullptr);
+    EXPECT_EQ(h.world->find("In B"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+// Drawing: what reaches the back end for world sprites, particles and the canvas, and the pixels
+// the offscreen renderer ends up with.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "engine/components.hpp"
+#include "engine/headless/offscreen_renderer.hpp"
+#include "engine/src/render_system.hpp"
+#include "support/harness.hpp"
+
+namespace {
+
+using engine::Color;
+using engine::RectF;
+using engine::SpriteDraw;
+
+// Keeps every call of a frame so a test can look at geometry and order.
+class RecordingRenderer final : public engine::Renderer {
+public:
+    RecordingRenderer(int w, int h) : width(w), height(h) {}
+    int outputWidth() const override { return width; }
+    int outputHeight() const override { return height; }
+    void registerSprite(int id, const engine::Bitmap&) override { registered.push_back(id); }
+    void releaseSprite(int id) override { released.push_back(id); }
+    void beginFrame(Color c) override {
+        clear = c;
+        sprites.clear();
+        rects.clear();
+        texts.clear();
+    }
+    void setViewport(const RectF& v) override { viewport = v; }
+    void drawSprite(const SpriteDraw& d) override { sprites.push_back(d); }
+    void fillRect(const RectF& r, Color c) override { rects.push_back({r, c}); }
+    void drawText(std::string_view s, const RectF& box, const engine::TextStyle& style) override {
+        texts.push_back({std::string(s), box, style});
+    }
+    bool capture(engine::RgbImage&) override { return false; }
+    void present() override {}
+
+    struct Rect {
+        RectF r;
+        Color c;
+    };
+    struct TextCall {
+        std::string text;
+        RectF box;
+        engine::TextStyle style;
+    };
+    int width, height;
+    Color clear;
+    RectF viewport;
+    std::vector<int> registered, released;
+    std::vector<SpriteDraw> sprites;
+    std::vector<Rect> rects;
+    std::vector<TextCall> texts;
+};
+
+class RenderTest : public ::testing::Test {
+protected:
+    RenderTest() : h(PYXALO_TEST_CONTENT) {}
+    RecordingRenderer& record(int w = 540, int hgt = 960) {
+        auto r = std::make_unique<RecordingRenderer>(w, hgt);
+        rec = r.get();
+        h.services.renderer = std::move(r);
+        return *rec;
+    }
+    void scene(const std::string& objects) {
+        h.loadSceneJson(R"({"objects": [)" + objects + "]}");
+        h.frames(1);
+        ASSERT_EQ(h.world->loadError(), "");
+    }
+    int sprite(const std::string& name) { return h.content->spriteId(name); }
+    const SpriteDraw* drawOf(int id) {
+        for (const SpriteDraw& d : rec->sprites)
+            if (d.sprite == id) return &d;
+        return nullptr;
+    }
+    test::Harness h;
+    RecordingRenderer* rec = nullptr;
+};
+
+constexpr const char* kCamera = R"({"name": "Cam", "components": [{"type": "Camera", "orthographicSize": 10, "background": [0, 1, 0, 1]}]})";
+
+TEST_F(RenderTest, LetterboxKeepsTheGameAreaNineBySixteen) {
+    struct Case {
+        int w, h;
+        RectF viewport;
+    } cases[] = {
+        {540, 960, {0, 0, 540, 960}},
+        {1000, 960, {230, 0, 540, 960}},   // wide: bars left and right
+        {540, 1200, {0, 120, 540, 960}},   // tall: bars above and below
+    };
+    for (const Case& c : cases) {
+        record(c.w, c.h);
+        scene(kCamera);
+        EXPECT_FLOAT_EQ(rec->viewport.x, c.viewport.x) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(rec->viewport.y, c.viewport.y) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(rec->viewport.w, c.viewport.w) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(rec->viewport.h, c.viewport.h) << c.w << "x" << c.h;
+    }
+    EXPECT_EQ(rec->clear, (Color{0, 1, 0, 1}));
+}
+
+TEST_F(RenderTest, SpritesGoThroughTheCameraSortedByOrderThenCreation) {
+    record();
+    scene(std::string(kCamera) + R"(,
+        {"name": "Top", "position": [0, 5], "components": [{"type": "SpriteRenderer", "sprite": "white", "size": [2, 1], "order": 5}]},
+        {"name": "Low", "position": [2.5, 0], "scale": [2, 2], "components": [{"type": "SpriteRenderer", "sprite": "panel", "size": [1, 1], "order": -1}]},
+        {"name": "Same", "position": [0, 0], "components": [{"type": "SpriteRenderer", "sprite": "button", "size": [1, 1], "order": 5}]},
+        {"name": "Off", "active": false, "components": [{"type": "SpriteRenderer", "sprite": "bomb"}]})");
+    ASSERT_EQ(rec->sprites.size(), 3u);
+    EXPECT_EQ(rec->sprites[0].sprite, sprite("panel"));
+    EXPECT_EQ(rec->sprites[1].sprite, sprite("white"));
+    EXPECT_EQ(rec->sprites[2].sprite, sprite("button"));
+    // 96 reference pixels per unit, at half the reference resolution.
+    const SpriteDraw& top = rec->sprites[1];
+    EXPECT_FLOAT_EQ(top.cx, 270);
+    EXPECT_FLOAT_EQ(top.cy, 480 - 5 * 48);
+    EXPECT_FLOAT_EQ(top.w, 96);
+    EXPECT_FLOAT_EQ(top.h, 48);
+    const SpriteDraw& low = rec->sprites[0];
+    EXPECT_FLOAT_EQ(low.cx, 270 + 2.5f * 48);
+    EXPECT_FLOAT_EQ(low.w, 96);
+    // The camera's position is the view's centre.
+    h.find("Cam")->setPosition({0, 5, -10});
+    h.frames(1);
+    EXPECT_FLOAT_EQ(drawOf(sprite("white"))->cy, 480);
+}
+
+TEST_F(RenderTest, ASpriteWithoutASizeUsesItsPixelsPerUnit) {
+    record();
+    scene(std::string(kCamera) + R"(, {"name": "S", "components": [{"type": "SpriteRenderer", "sprite": "bomb"}]})");
+    const engine::SpriteAsset& a = h.content->sprite(sprite("bomb"));
+    ASSERT_NE(drawOf(sprite("bomb")), nullptr);
+    EXPECT_NEAR(drawOf(sprite("bomb"))->w, a.image.width / a.pixelsPerUnit * 48, 1e-3);
+    EXPECT_NEAR(drawOf(sprite("bomb"))->h, a.image.height / a.pixelsPerUnit * 48, 1e-3);
+}
+
+TEST_F(RenderTest, ZRotationTurnsTheSpriteButA3DTurnShowsTheFacing) {
+    record();
+    scene(std::string(kCamera) + R"(,
+        {"name": "Bullet", "rotation": [0, 0, 30], "components": [{"type": "SpriteRenderer", "sprite": "white", "size": [1, 1]}]},
+        {"name": "Capsule", "components": [{"type": "SpriteRenderer", "sprite": "spada", "size": [1, 1]}]})");
+    EXPECT_NEAR(drawOf(sprite("white"))->angleDeg, -30, 1e-3);
+    const SpriteDraw* cap = drawOf(sprite("spada"));
+    EXPECT_FALSE(cap->flipX);
+    EXPECT_FLOAT_EQ(cap->h, 48);
+
+    engine::GameObject* capsule = h.find("Capsule");
+    auto face = [&](engine::Vec3 dir) {
+        capsule->setRotation(engine::Quat::lookRotation(dir));
+        h.frames(1);
+        return *drawOf(sprite("spada"));
+    };
+    SpriteDraw left = face({-1, 0, 0});
+    EXPECT_TRUE(left.flipX);
+    EXPECT_NEAR(left.angleDeg, 0, 1e-3);
+    EXPECT_FLOAT_EQ(left.h, 48);
+    // Straight away from the viewer keeps the last mirror, squashed and darker.
+    SpriteDraw away = face({0, 0, 1});
+    EXPECT_TRUE(away.flipX);
+    EXPECT_LT(away.h, 48);
+    EXPECT_GT(away.h, 40);
+    EXPECT_LT(away.tint.r, 1);
+    SpriteDraw right = face({1, 0, 0});
+    EXPECT_FALSE(right.flipX);
+    SpriteDraw towards = face({0, 0, -1});
+    EXPECT_FALSE(towards.flipX);
+    EXPECT_LT(towards.h, 48);
+}
+
+TEST_F(RenderTest, TheCanvasDrawsAfterTheWorldInHierarchyOrder) {
+    record();
+    scene(std::string(kCamera) + R"(,
+        {"name": "Panel", "rect": [540, 960, 1080, 1920], "components": [{"type": "Image", "color": [0, 0, 1, 1]}],
+         "children": [{"name": "Bar", "rect": [0, 0, 400, 100], "components": [{"type": "Image", "sprite": "white", "fillAmount": 0.5}]},
+                      {"name": "Hidden", "active": false, "rect": [0, 0, 10, 10], "components": [{"type": "Image"}]},
+                      {"name": "Score", "rect": [0, 300, 600, 100],
+                       "components": [{"type": "Text", "text": "123", "fontSize": 80, "align": "left", "outline": true}]}]},
+        {"name": "World", "components": [{"type": "SpriteRenderer", "sprite": "bomb", "order": 100}]})");
+    // The plain panel is a rect in its colour, drawn before its children.
+    ASSERT_EQ(rec->rects.size(), 1u);
+    EXPECT_FLOAT_EQ(rec->rects[0].r.w, 540);
+    EXPECT_EQ(rec->rects[0].c, (Color{0, 0, 1, 1}));
+    // The world sprite first, whatever its order, then the bar.
+    ASSERT_EQ(rec->sprites.size(), 2u);
+    EXPECT_EQ(rec->sprites[0].sprite, sprite("bomb"));
+    const SpriteDraw& bar = rec->sprites[1];
+    EXPECT_FLOAT_EQ(bar.cx, 270);
+    EXPECT_FLOAT_EQ(bar.w, 200);
+    EXPECT_FLOAT_EQ(bar.h, 50);
+    EXPECT_FLOAT_EQ(bar.fillX, 0.5f);
+    ASSERT_EQ(rec->texts.size(), 1u);
+    EXPECT_EQ(rec->texts[0].text, "123");
+    EXPECT_FLOAT_EQ(rec->texts[0].style.size, 40);
+    EXPECT_EQ(rec->texts[0].style.align, engine::TextAlign::Left);
+    EXPECT_TRUE(rec->texts[0].style.outline);
+    EXPECT_FLOAT_EQ(rec->texts[0].box.y, (960 + 300 - 50) * 0.5f);
+}
+
+TEST_F(RenderTest, PreserveAspectFitsTheSpriteInsideItsRect) {
+    record();
+    scene(R"({"name": "Icon", "rect": [540, 960, 400, 100], "components": [{"type": "Image", "sprite": "white", "preserveAspect": true}]})");
+    ASSERT_EQ(rec->sprites.size(), 1u);
+    // The white sprite is square: it takes the rect's height.
+    EXPECT_FLOAT_EQ(rec->sprites[0].w, 50);
+    EXPECT_FLOAT_EQ(rec->sprites[0].h, 50);
+}
+
+TEST_F(RenderTest, SpritesReachTheRendererOnceAndAgainAfterBeingForgotten) {
+    record();
+    scene(std::string(kCamera) + R"(, {"name": "S", "components": [{"type": "SpriteRenderer", "sprite": "white"}]},
+        {"name": "T", "components": [{"type": "SpriteRenderer", "sprite": "white"}]})");
+    h.frames(3);
+    int white = sprite("white");
+    EXPECT_EQ(std::count(rec->registered.begin(), rec->registered.end(), white), 1);
+    EXPECT_TRUE(h.world->rendering().spriteRegistered(white));
+    h.world->rendering().forgetSprite(white);
+    EXPECT_FALSE(h.world->rendering().spriteRegistered(white));
+    h.frames(1);
+    EXPECT_EQ(rec->released, std::vector<int>{white});
+    EXPECT_EQ(std::count(rec->registered.begin(), rec->registered.end(), white), 2);
+}
+
+TEST_F(RenderTest, ParticlesBurstLiveTheirLifetimeAndLeaveTheGamesRandomAlone) {
+    record();
+    scene(std::string(kCamera) + R"(, {"name": "Fx", "position": [1, 2], "components": [{"type": "ParticleSystem", "burst": 100,
+        "duration": 0.1, "maxParticles": 30, "lifetime": 0.5, "speedMin": 0, "speedMax": 0, "order": 3}]})");
+    auto* fx = h.comp<engine::ParticleSystem>("Fx");
+    EXPECT_EQ(fx->aliveCount(), 0);
+    int expected = h.world->random().rangeInt(0, 1000000);
+    h.world->random().seed(1);
+    fx->play();
+    EXPECT_EQ(fx->aliveCount(), 30);
+    h.frames(1);
+    EXPECT_EQ(rec->sprites.size(), 30u);
+    EXPECT_EQ(rec->sprites[0].sprite, sprite("particle_dot"));
+    EXPECT_FLOAT_EQ(rec->sprites[0].cx, 270 + 48);
+    EXPECT_FLOAT_EQ(rec->sprites[0].cy, 480 - 96);
+    EXPECT_EQ(h.world->random().rangeInt(0, 1000000), expected);
+    h.advance(0.6f);
+    EXPECT_EQ(fx->aliveCount(), 0);
+    EXPECT_FALSE(fx->isPlaying());
+}
+
+TEST_F(RenderTest, ParticlesStreamAtTheirRateWhileEmitting) {
+    record();
+    scene(R"({"name": "Fx", "components": [{"type": "ParticleSystem", "burst": 0, "rate": 60, "duration": 0.5,
+        "lifetime": 10, "maxParticles": 200, "playOnAwake": true}]})");
+    h.advance(1);
+    auto* fx = h.comp<engine::ParticleSystem>("Fx");
+    EXPECT_NEAR(fx->aliveCount(), 30, 1);
+    EXPECT_FALSE(fx->isPlaying());
+}
+
+TEST_F(RenderTest, NoRendererDrawsNothingAndPickStillWorks) {
+    scene(R"({"name": "B", "rect": [540, 960, 200, 200], "components": [{"type": "Image"}, {"type": "Button"}]})");
+    h.frames(2);
+    EXPECT_EQ(h.world->rendering().pick(*h.world, {540, 960}), h.find("B"));
+}
+
+TEST_F(RenderTest, ARedImageCoveringTheCanvasCapturesRed) {
+    auto r = engine::createOffscreenRenderer(270, 480);
+    ASSERT_NE(r, nullptr);
+    engine::Renderer* renderer = r.get();
+    h.services.renderer = std::move(r);
+    h.loadSceneJson(R"({"objects": [)" + std::string(kCamera) +
+                    R"(, {"name": "Red", "rect": [540, 960, 1080, 1920], "components": [{"type": "Image", "color": [1, 0, 0, 1]}]},
+                         {"name": "Half", "rect": [540, 1700, 1080, 200], "components": [{"type": "Image", "sprite": "white",
+                                   "color": [0, 0, 1, 1], "fillAmount": 0.5}]}]})");
+    engine::RgbImage img;
+    h.world->atEndOfFrame([&] { ASSERT_TRUE(renderer->capture(img)); });
+    h.frames(1);
+    ASSERT_EQ(img.width, 270);
+    ASSERT_EQ(img.height, 480);
+    // Sprites are filtered when scaled, so a channel may be a step or two off.
+    auto near = [&](int x, int y, std::array<int, 3> want) {
+        const uint8_t* p = &img.rgb[size_t(y * img.width + x) * 3];
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(int(p[i]) - want[size_t(i)]) > 6) return ::testing::AssertionFailure()
+                << "(" << x << ", " << y << ") is " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(near(10, 10, {255, 0, 0}));
+    EXPECT_TRUE(near(135, 240, {255, 0, 0}));
+    // The bar's filled left half is blue, its empty right half shows the red under it.
+    EXPECT_TRUE(near(100, 425, {0, 0, 255}));
+    EXPECT_TRUE(near(240, 425, {255, 0, 0}));
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+// The scene model and the frame loop, each behaviour on a small scene.
+#include <gtest/gtest.h>
+
+#include "engine/physics.hpp"
+#include "engine/random.hpp"
+#include "support/harness.hpp"
+
+namespace {
+
+using engine::GameObject;
+
+// Counts its hooks and offers a few named operations.
+class Probe final : public engine::Component {
+    PYX_COMPONENT(Probe)
+public:
+    void describe(engine::FieldVisitor& v) override {
+        v.field("label", label, engine::FieldKind::Designer);
+        v.field("other", other, engine::FieldKind::Designer);
+        v.field("spawn", spawn, engine::FieldKind::Designer);
+        v.operation("Tick", &Probe::Tick);
+        v.operation("Ping", &Probe::Ping);
+    }
+    void awake() override { ++awakes; }
+    void start() override { ++starts; }
+    void update() override { ++updates; }
+    void fixedUpdate() override { ++fixedSteps; }
+    void onTriggerEnter(GameObject& o) override { contacts.push_back(o.name()); }
+    void Tick() { ticks.push_back(time().time); }
+    void Ping() { ++pings; }
+
+    std::string label;
+    engine::ObjectRef other;
+    engine::TemplateRef spawn;
+    int awakes = 0, starts = 0, updates = 0, fixedSteps = 0, pings = 0;
+    std::vector<double> ticks;
+    std::vector<std::string> contacts;
+};
+
+void addProbe(engine::ComponentRegistry& r) { r.add<Probe>(); }
+
+class WorldTest : public ::testing::Test {
+protected:
+    WorldTest() : h(PYXALO_TEST_FIXTURES "/content", addProbe) {}
+    void scene(const std::string& objects) {
+        h.loadSceneJson(R"({"objects": [)" + objects + "]}");
+        h.frames(1);
+        ASSERT_EQ(h.world->loadError(), "");
+    }
+    Probe* probe(const std::string& name) { return h.comp<Probe>(name); }
+    test::Harness h;
+};
+
+TEST_F(WorldTest, DelayedCallsRunInGameTimeAndWaitWhileTimeStands) {
+    scene(R"({"name": "A", "components": [{"type": "Probe"}]})");
+    Probe* p = probe("A");
+    p->invoke("Tick", 0.5f);
+    h.world->time().timeScale = 0;
+    h.advance(2);
+    EXPECT_TRUE(p->ticks.empty());
+    h.world->time().timeScale = 1;
+    h.advance(0.4f);
+    EXPECT_TRUE(p->ticks.empty());
+    h.advance(0.2f);
+    ASSERT_EQ(p->ticks.size(), 1u);
+    h.advance(1);
+    EXPECT_EQ(p->ticks.size(), 1u);
+}
+
+TEST_F(WorldTest, RepeatingCallWithNoFirstDelayRunsInTheFirstFrame) {
+    h.loadSceneJson(R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
+    h.frames(1);
+    Probe* p = probe("A");
+    p->invokeRepeating("Tick", 0, 1);
+    h.frames(1);
+    EXPECT_EQ(p->ticks.size(), 1u);
+    h.advance(2.05f);
+    EXPECT_EQ(p->ticks.size(), 3u);
+}
+
+TEST_F(WorldTest, CancelStopsEveryCallOfTheComponentOnly) {
+    scene(R"({"name": "A", "components": [{"type": "Probe"}]}, {"name": "B", "components": [{"type": "Probe"}]})");
+    probe("A")->invoke("Ping", 0.1f);
+    probe("A")->invokeRepeating("Tick", 0.1f, 0.1f);
+    probe("B")->invoke("Ping", 0.1f);
+    probe("A")->cancelInvoke();
+    h.advance(1);
+    EXPECT_EQ(probe("A")->pings, 0);
+    EXPECT_TRUE(probe("A")->ticks.empty());
+    EXPECT_EQ(probe("B")->pings, 1);
+}
+
+TEST_F(WorldTest, UnknownOperationNameDoesNothing) {
+    scene(R"({"name": "A", "components": [{"type": "Probe"}]})");
+    probe("A")->invoke("NoSuchThing", 0);
+    EXPECT_FALSE(probe("A")->isInvoking());
+    EXPECT_FALSE(probe("A")->call("NoSuchThing"));
+    EXPECT_FALSE(h.find("A")->sendMessage("NoSuchThing"));  // no receiver: no error
+    EXPECT_TRUE(h.find("A")->sendMessage("Ping"));
+    EXPECT_EQ(probe("A")->pings, 1);
+}
+
+TEST_F(WorldTest, DestructionTakesEffectAtTheEndOfTheFrame) {
+    scene(R"({"name": "A", "components": [{"type": "Probe"}]})");
+    GameObject* a = h.find("A");
+    engine::ObjectId id = a->id();
+    h.world->destroy(*a);
+    EXPECT_EQ(h.world->find("A"), a);  // still there until the frame ends
+    h.frames(1);
+    EXPECT_EQ(h.world->find("A"), nullptr);
+    EXPECT_EQ(h.world->resolve(id), nullptr);
+}
+
+TEST_F(WorldTest, DelayedDestructionWaitsInGameTimeAndPendingCallsLapse) {
+    scene(R"({"name": "A", "components": [{"type": "Probe"}]})");
+    h.world->destroy(*h.find("A"), 1.0f);
+    probe("A")->invoke("Ping", 2.0f);
+    h.advance(0.9f);
+    EXPECT_NE(h.world->find("A"), nullptr);
+    h.advance(0.2f);
+    EXPECT_EQ(h.world->find("A"), nullptr);
+    h.advance(2);  // the Ping of a destroyed object must not run (and not crash)
+}
+
+TEST_F(WorldTest, LookupsSkipInactiveObjects) {
+    scene(R"({"name": "A", "tag": "virus", "active": false},
+             {"name": "B", "tag": "virus"},
+             {"name": "P", "active": false, "children": [{"name": "C", "tag": "virus"}]})");
+    EXPECT_EQ(h.world->find("A"), nullptr);
+    EXPECT_NE(h.world->findAny("A"), nullptr);
+    EXPECT_EQ(h.world->find("C"), nullptr);
+    EXPECT_EQ(h.world->countWithTag("virus"), 1);
+    EXPECT_EQ(h.world->findWithTag("virus")->name(), "B");
+    h.find("P")->setActive(true);
+    EXPECT_EQ(h.world->countWithTag("virus"), 2);
+}
+
+TEST_F(WorldTest, AwakeOnFirstActivationAndStartBeforeFirstUpdate) {
+    scene(R"({"name": "A", "active": false, "components": [{"type": "Probe"}]})");
+    Probe* p = probe("A");
+    EXPECT_EQ(p->awakes, 0);
+    h.find("A")->setActive(true);
+    EXPECT_EQ(p->awakes, 1);
+    EXPECT_EQ(p->starts, 0);
+    h.frames(1);
+    EXPECT_EQ(p->starts, 1);
+    EXPECT_EQ(p->updates, 1);
+    h.find("A")->setActive(false);
+    h.find("A")->setActive(true);
+    EXPECT_EQ(p->awakes, 1);
+}
+
+TEST_F(WorldTest, TriggerContactReachesBothObjectsOnce) {
+    scene(R"({"name": "Bullet", "position": [0, -3, 0], "components": [{"type": "Probe"},
+               {"type": "Rigidbody2D"}, {"type": "CircleCollider2D", "radius": 0.2}]},
+             {"name": "Target", "position": [0, 0, 0], "components": [{"type": "Probe"},
+               {"type": "Rigidbody2D", "bodyType": "dynamic"}, {"type": "CircleCollider2D", "radius": 0.5}]})");
+    h.find("Bullet")->getComponent<engine::Rigidbody2D>()->setVelocity({0, 10});
+    h.advance(0.25f);
+    EXPECT_GT(h.find("Bullet")->position().y, -1.0f);
+    h.advance(0.5f);
+    EXPECT_EQ(probe("Bullet")->contacts, std::vector<std::string>{"Target"});
+    EXPECT_EQ(probe("Target")->contacts, std::vector<std::string>{"Bullet"});
+}
+
+TEST_F(WorldTest, InactiveObjectsHaveNoContacts) {
+    scene(R"({"name": "A", "components": [{"type": "Probe"}, {"type": "Rigidbody2D"}, {"type": "CircleCollider2D"}]},
+             {"name": "B", "active": false, "components": [{"type": "Probe"}, {"type": "Rigidbody2D"}, {"type": "CircleCollider2D"}]})");
+    h.advance(0.2f);
+    EXPECT_TRUE(probe("A")->contacts.empty());
+}
+
+TEST_F(WorldTest, ObjectsMovedByCodeCarryTheirBodies) {
+    scene(R"({"name": "A", "position": [5, 0, 0], "components": [{"type": "Probe"}, {"type": "Rigidbody2D"}, {"type": "CircleCollider2D", "radius": 0.3}]},
+             {"name": "B", "components": [{"type": "Probe"}, {"type": "Rigidbody2D", "bodyType": "kinematic"}, {"type": "CircleCollider2D", "radius": 0.3}]})");
+    h.advance(0.1f);
+    EXPECT_TRUE(probe("A")->contacts.empty());
+    h.find("A")->setPosition({0.1f, 0, 0});
+    h.advance(0.1f);
+    EXPECT_EQ(probe("A")->contacts, std::vector<std::string>{"B"});
+}
+
+TEST_F(WorldTest, TimeScaleSurvivesASceneLoad) {
+    scene(R"({"name": "A"})");
+    h.world->time().timeScale = 0.5f;
+    h.loadSceneJson(R"({"objects": [{"name": "B"}]})");
+    h.frames(1);
+    EXPECT_NE(h.world->find("B"), nullptr);
+    EXPECT_EQ(h.world->find("A"), nullptr);
+    EXPECT_FLOAT_EQ(h.world->time().timeScale, 0.5f);
+}
+
+struct StepCase {
+    float frameDt;
+    float fixedDt;
+    float timeScale;
+    int frames;
+    int expectedSteps;
+};
+
+class FixedSteps : public WorldTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(FixedSteps, CountPerFrames) {
+    const StepCase& c = GetParam();
+    scene(R"({"name": "A", "components": [{"type": "Probe"}]})");
+    Probe* p = probe("A");
+    p->fixedSteps = 0;
+    h.dt = c.frameDt;
+    h.world->time().fixedDeltaTime = c.fixedDt;
+    h.world->time().timeScale = c.timeScale;
+    h.frames(c.frames);
+    EXPECT_EQ(p->fixedSteps, c.expectedSteps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FixedSteps,
+                         ::testing::Values(StepCase{1 / 60.0f, 0.02f, 1, 60, 50},   // 1 s: 50 steps
+                                           StepCase{0.02f, 0.02f, 1, 10, 10},       // one per frame
+                                           StepCase{0.05f, 0.01f, 1, 4, 20},        // five per frame
+                                           StepCase{1 / 60.0f, 0.02f, 0, 60, 0},    // time stands
+                                           StepCase{1 / 60.0f, 0.01f, 0.5f, 60, 50},  // slow motion
+                                           StepCase{1.0f, 0.02f, 1, 1, 16}));       // a long frame is clamped to 1/3 s
+
+TEST_F(WorldTest, TemplateCopiesResolveTheirOwnObjectsFirst) {
+    // The template's root refers to "Child": its own child, not the scene's object of that name.
+    scene(R"({"name": "Child"}, {"name": "Spawner", "components": [{"type": "Probe"}]})");
+    engine::TemplateRef t{h.content->findTemplate("TestPair")};
+    ASSERT_TRUE(t);
+    GameObject* copy = h.world->instantiate(t, {1, 2, 3}, engine::Quat::identity());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->position(), (engine::Vec3{1, 2, 3}));
+    Probe* p = copy->getComponent<Probe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->other.get(), copy->findChild("Child"));
+    EXPECT_EQ(p->awakes, 1);
+}
+
+TEST(Random, RangesKeepTheirBounds) {
+    engine::Random r(7);
+    int seen[3] = {0, 0, 0};
+    for (int i = 0; i < 3000; ++i) {
+        int v = r.rangeInt(10, 13);
+        ASSERT_GE(v, 10);
+        ASSERT_LT(v, 13);
+        ++seen[v - 10];
+        float f = r.rangeFloat(0, 3);
+        ASSERT_GE(f, 0.0f);
+        ASSERT_LE(f, 3.0f);
+    }
+    for (int s : seen) EXPECT_GT(s, 800);
+    EXPECT_EQ(r.rangeInt(5, 5), 5);
+}
+
+TEST(MoveTowards, StepsArrivesAndBacksAway) {
+    using engine::Vec2;
+    EXPECT_EQ(engine::moveTowards({0, 0}, {10, 0}, 3), (Vec2{3, 0}));
+    EXPECT_EQ(engine::moveTowards({0, 0}, {1, 0}, 3), (Vec2{1, 0}));
+    EXPECT_EQ(engine::moveTowards({0, 0}, {10, 0}, -2), (Vec2{-2, 0}));
+    EXPECT_EQ(engine::moveTowards({4, 4}, {4, 4}, -2), (Vec2{4, 4}));  // no direction to back away along
+}
+
+}  // namespace

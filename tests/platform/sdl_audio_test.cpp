@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/desktop/sdl_audio.hpp"
+#include "engine/log.hpp"
+
+namespace {
+
+// SDL's dummy driver mixes into nothing on a real thread, so the mixer's channels behave as on a
+// sound card without one being needed.
+class SdlAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::string error;
+        audio = engine::SdlAudio::create(error);
+        ASSERT_NE(audio, nullptr) << error;
+        engine::Pcm tone;
+        tone.sampleRate = 22050;  // not the device's rate: the clip is converted
+        tone.samples.assign(22050, 1000);
+        audio->registerClip(1, tone);
+    }
+    std::unique_ptr<engine::SdlAudio> audio;
+};
+
+TEST_F(SdlAudioTest, VoicesStartStopAndRunOut) {
+    EXPECT_TRUE(audio->available());
+    EXPECT_EQ(audio->play(99, false, 1), -1);  // never registered
+    const int voice = audio->play(1, true, 0.5f);
+    ASSERT_GE(voice, 0);
+    EXPECT_TRUE(audio->isPlaying(voice));
+    audio->setVolume(voice, 0.2f);
+    audio->stop(voice);
+    EXPECT_FALSE(audio->isPlaying(voice));
+
+    std::vector<int> voices;
+    for (int i = 0; i < engine::SdlAudio::kChannels; ++i) voices.push_back(audio->play(1, true, 1));
+    for (int v : voices) EXPECT_GE(v, 0);
+    EXPECT_EQ(audio->play(1, true, 1), -1);  // every voice busy
+    audio->stop(voices[3]);
+    EXPECT_GE(audio->play(1, true, 1), 0);
+}
+
+TEST_F(SdlAudioTest, AnOldVoiceIdDoesNotReachTheNextSoundOnItsChannel) {
+    const int first = audio->play(1, true, 1);
+    audio->stop(first);
+    const int second = audio->play(1, true, 1);  // most likely the same channel
+    ASSERT_GE(second, 0);
+    EXPECT_NE(first, second);
+    audio->stop(first);
+    audio->setVolume(first, 0);
+    EXPECT_FALSE(audio->isPlaying(first));
+    EXPECT_TRUE(audio->isPlaying(second));
+    EXPECT_FALSE(audio->isPlaying(-1));
+    EXPECT_FALSE(audio->isPlaying(12345678));
+}
+
+TEST_F(SdlAudioTest, ReleasingAClipSilencesItsVoices) {
+    const int voice = audio->play(1, true, 1);
+    ASSERT_GE(voice, 0);
+    audio->releaseClip(1);
+    EXPECT_FALSE(audio->isPlaying(voice));
+    EXPECT_EQ(audio->play(1, false, 1), -1);
+}
+
+TEST(OpenAudio, WithoutADeviceRunsSilentAndSaysSoOnce) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<std::string> lines;
+    auto old = engine::Log::setSink([&](engine::LogLevel, std::string_view l) { lines.emplace_back(l); });
+    auto audio = engine::openAudio();
+    engine::Log::setSink(std::move(old));
+    ASSERT_NE(audio, nullptr);
+    EXPECT_FALSE(audio->available());
+    EXPECT_EQ(audio->play(1, false, 1), -1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "no audio device: running silent");
+}
+
+}  // namespace

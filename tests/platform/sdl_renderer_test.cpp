@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <ostream>
+#include <memory>
+#include <string>
+
+#include "engine/desktop/sdl_renderer.hpp"
+#include "engine/headless/offscreen_renderer.hpp"
+#include "engine/render.hpp"
+
+namespace {
+
+using engine::Color;
+using engine::Bitmap;
+using engine::RectF;
+using engine::RgbImage;
+using engine::SpriteDraw;
+
+using Rgb = std::array<int, 3>;
+
+Rgb pixel(const RgbImage& img, int x, int y) {
+    const size_t i = (size_t(y) * size_t(img.width) + size_t(x)) * 3;
+    return {img.rgb[i], img.rgb[i + 1], img.rgb[i + 2]};
+}
+
+// An image whose left half is `left` and right half `right`, fully opaque.
+Bitmap twoColours(int w, int h, Rgb left, Rgb right) {
+    Bitmap img;
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgb& c = x < w / 2 ? left : right;
+            uint8_t* p = &img.rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            p[0] = uint8_t(c[0]), p[1] = uint8_t(c[1]), p[2] = uint8_t(c[2]), p[3] = 255;
+        }
+    return img;
+}
+
+constexpr Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kBlack{0, 0, 0}, kWhite{255, 255, 255};
+constexpr Color kBlueClear{0, 0, 1, 1};
+
+// The bounding box of the pixels that differ from `background`; w == 0 when there are none.
+struct Ink {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    int width() const { return x1 < x0 ? 0 : x1 - x0 + 1; }
+    int height() const { return y1 < y0 ? 0 : y1 - y0 + 1; }
+};
+Ink inkOf(const RgbImage& img, Rgb background) {
+    Ink ink;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (pixel(img, x, y) != background) {
+                ink.x0 = std::min(ink.x0, x), ink.x1 = std::max(ink.x1, x);
+                ink.y0 = std::min(ink.y0, y), ink.y1 = std::max(ink.y1, y);
+            }
+    return ink;
+}
+
+class OffscreenRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        renderer = engine::createOffscreenRenderer(200, 120);
+        ASSERT_NE(renderer, nullptr);
+    }
+    RgbImage shot() {
+        RgbImage img;
+        EXPECT_TRUE(renderer->capture(img));
+        return img;
+    }
+    std::unique_ptr<engine::Renderer> renderer;
+};
+
+TEST(OffscreenRenderer, CaptureCoversTheWholeOutput) {
+    for (auto [w, h] : {std::pair{1, 1}, std::pair{7, 3}, std::pair{1080, 1920}, std::pair{333, 201}}) {
+        auto r = engine::createOffscreenRenderer(w, h);
+        ASSERT_NE(r, nullptr) << w << "x" << h;
+        EXPECT_EQ(r->outputWidth(), w);
+        EXPECT_EQ(r->outputHeight(), h);
+        r->beginFrame({1, 1, 1, 1});
+        RgbImage img;
+        ASSERT_TRUE(r->capture(img));
+        EXPECT_EQ(img.width, w);
+        EXPECT_EQ(img.height, h);
+        ASSERT_EQ(img.rgb.size(), size_t(w) * size_t(h) * 3);
+        EXPECT_EQ(pixel(img, w - 1, h - 1), kWhite);
+    }
+    EXPECT_EQ(engine::createOffscreenRenderer(0, 10), nullptr);
+}
+
+TEST_F(OffscreenRendererTest, SpriteAndRectLandWhereAsked) {
+    renderer->registerSprite(1, twoColours(8, 8, kRed, kRed));
+    renderer->beginFrame(kBlueClear);
+    renderer->fillRect({10, 10, 20, 30}, {0, 1, 0, 1});
+    SpriteDraw d;
+    d.sprite = 1;
+    d.cx = 120, d.cy = 60, d.w = 40, d.h = 20;
+    renderer->drawSprite(d);
+    const RgbImage img = shot();
+    EXPECT_EQ(pixel(img, 10, 10), kGreen);
+    EXPECT_EQ(pixel(img, 29, 39), kGreen);
+    EXPECT_EQ(pixel(img, 30, 40), kBlue);
+    EXPECT_EQ(pixel(img, 120, 60), kRed);
+    EXPECT_EQ(pixel(img, 102, 52), kRed);
+    EXPECT_EQ(pixel(img, 97, 60), kBlue);   // left of the sprite
+    EXPECT_EQ(pixel(img, 120, 47), kBlue);  // above it
+}
+
+TEST_F(OffscreenRendererTest, TintMultipliesAndAlphaBlends) {
+    renderer->registerSprite(1, twoColours(4, 4, kWhite, kWhite));
+    renderer->beginFrame({0, 0, 0, 1});
+    SpriteDraw d;
+    d.sprite = 1;
+    d.cx = 50, d.cy = 50, d.w = 20, d.h = 20;
+    d.tint = {1, 0, 1, 1};
+    renderer->drawSprite(d);
+    renderer->fillRect({100, 0, 50, 50}, {1, 1, 1, 0.5f});
+    const RgbImage img = shot();
+    EXPECT_EQ(pixel(img, 50, 50), (Rgb{255, 0, 255}));
+    const Rgb half = pixel(img, 120, 20);
+    for (int c : half) EXPECT_NEAR(c, 128, 2);
+}
+
+// A bar filled from the left shows the left part of the picture, mirrored or not, in the left
+// part of its place.
+struct FillCase {
+    const char* name;
+    float fillX;
+    bool flipX;
+    Rgb leftQuarter, thirdQuarter, rightQuarter;
+};
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
+
+class FillXTest : public OffscreenRendererTest, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(FillXTest, DrawsTheLeftFraction) {
+    const FillCase& c = GetParam();
+    renderer->registerSprite(3, twoColours(16, 4, kRed, kGreen));
+    renderer->beginFrame(kBlueClear);
+    SpriteDraw d;
+    d.sprite = 3;
+    d.cx = 100, d.cy = 60, d.w = 160, d.h = 40;  // spans x 20..180
+    d.fillX = c.fillX;
+    d.flipX = c.flipX;
+    renderer->drawSprite(d);
+    const RgbImage img = shot();
+    EXPECT_EQ(pixel(img, 40, 60), c.leftQuarter);
+    EXPECT_EQ(pixel(img, 130, 60), c.thirdQuarter);
+    EXPECT_EQ(pixel(img, 170, 60), c.rightQuarter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FillXTest,
+                         ::testing::Values(FillCase{"full", 1, false, kRed, kGreen, kGreen},
+                                           FillCase{"half", 0.5f, false, kRed, kBlue, kBlue},
+                                           FillCase{"threeQuarters", 0.75f, false, kRed, kGreen, kBlue},
+                                           FillCase{"empty", 0, false, kBlue, kBlue, kBlue},
+                                           FillCase{"mirroredFull", 1, true, kGreen, kRed, kRed},
+                                           FillCase{"mirroredHalf", 0.5f, true, kGreen, kBlue, kBlue},
+                                           FillCase{"overfull", 3, false, kRed, kGreen, kGreen}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OffscreenRendererTest, RotationTurnsAboutTheCentre) {
+    renderer->registerSprite(1, twoColours(16, 4, kRed, kGreen));
+    renderer->beginFrame(kBlueClear);
+    SpriteDraw d;
+    d.sprite = 1;
+    d.cx = 100, d.cy = 60, d.w = 80, d.h = 10;
+    d.angleDeg = 90;  // clockwise: the left (red) half ends up on top
+    renderer->drawSprite(d);
+    const RgbImage img = shot();
+    EXPECT_EQ(pixel(img, 100, 35), kRed);
+    EXPECT_EQ(pixel(img, 100, 85), kGreen);
+    EXPECT_EQ(pixel(img, 70, 60), kBlue);
+}
+
+TEST_F(OffscreenRendererTest, LetterboxBarsStayBlackInEitherOrder) {
+    const RectF view{50, 0, 100, 120};
+    for (bool viewportFirst : {true, false}) {
+        if (viewportFirst) renderer->setViewport(view);
+        renderer->beginFrame(kBlueClear);
+        if (!viewportFirst) renderer->setViewport(view);
+        renderer->fillRect({0, 0, 200, 10}, {1, 0, 0, 1});  // wider than the game's area
+        const RgbImage img = shot();
+        EXPECT_EQ(pixel(img, 10, 60), kBlack) << viewportFirst;
+        EXPECT_EQ(pixel(img, 190, 60), kBlack) << viewportFirst;
+        EXPECT_EQ(pixel(img, 10, 5), kBlack) << viewportFirst;
+        EXPECT_EQ(pixel(img, 100, 60), kBlue) << viewportFirst;
+        EXPECT_EQ(pixel(img, 100, 5), kRed) << viewportFirst;
+        renderer->present();
+    }
+}
+
+TEST_F(OffscreenRendererTest, ReleasedSpriteDrawsNothing) {
+    renderer->registerSprite(1, twoColours(4, 4, kRed, kRed));
+    renderer->beginFrame(kBlueClear);
+    SpriteDraw d;
+    d.sprite = 1;
+    d.cx = 100, d.cy = 60, d.w = 20, d.h = 20;
+    renderer->drawSprite(d);
+    renderer->releaseSprite(1);
+    renderer->beginFrame(kBlueClear);
+    renderer->drawSprite(d);
+    EXPECT_EQ(pixel(shot(), 100, 60), kBlue);
+    // Registering again under the same id replaces the picture.
+    renderer->registerSprite(1, twoColours(4, 4, kGreen, kGreen));
+    renderer->drawSprite(d);
+    EXPECT_EQ(pixel(shot(), 100, 60), kGreen);
+}
+
+class TextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        renderer = engine::createOffscreenRenderer(400, 200);
+        ASSERT_NE(renderer, nullptr);
+        sdl = dynamic_cast<engine::SdlRenderer*>(renderer.get());
+        ASSERT_NE(sdl, nullptr);
+    }
+    Ink draw(std::string_view text, const RectF& box, const engine::TextStyle& style) {
+        renderer->beginFrame({0, 0, 0, 1});
+        renderer->drawText(text, box, style);
+        RgbImage img;
+        EXPECT_TRUE(renderer->capture(img));
+        return inkOf(img, kBlack);
+    }
+    std::unique_ptr<engine::Renderer> renderer;
+    engine::SdlRenderer* sdl = nullptr;
+};
+
+TEST_F(TextTest, AlignsInTheBoxAndCentresVertically) {
+    const RectF box{50, 40, 300, 120};
+    engine::TextStyle style;
+    style.size = 32;
+    style.align = engine::TextAlign::Left;
+    const Ink left = draw("Score 42", box, style);
+    ASSERT_GT(left.width(), 40);
+    EXPECT_NEAR(left.x0, 50, 6);
+    EXPECT_NEAR((left.y0 + left.y1) / 2.0, 100, 8);
+    style.align = engine::TextAlign::Right;
+    const Ink right = draw("Score 42", box, style);
+    EXPECT_NEAR(right.x1, 350, 6);
+    EXPECT_NEAR(right.width(), left.width(), 2);
+    style.align = engine::TextAlign::Center;
+    const Ink centre = draw("Score 42", box, style);
+    EXPECT_NEAR((centre.x0 + centre.x1) / 2.0, 200, 4);
+}
+
+TEST_F(TextTest, WrapsWhenWiderThanTheBox) {
+    engine::TextStyle style;
+    style.size = 24;
+    const Ink oneLine = draw("a few words that wrap", {0, 0, 400, 200}, style);
+    const Ink wrapped = draw("a few words that wrap", {100, 0, 120, 200}, style);
+    ASSERT_GT(oneLine.width(), 120);
+    EXPECT_LE(wrapped.width(), 120);
+    EXPECT_GE(wrapped.x0, 100);
+    EXPECT_GT(wrapped.height(), 2 * oneLine.height());
+}
+
+TEST_F(TextTest, OutlineDrawsAroundTheLetters) {
+    engine::TextStyle style;
+    style.size = 40;
+    style.color = {1, 1, 1, 1};
+    const Ink plain = draw("Bonus", {0, 0, 400, 200}, style);
+    style.outline = true;
+    style.outlineColor = {1, 0, 0, 1};
+    style.outlineWidth = 4;
+    renderer->beginFrame({0, 0, 0, 1});
+    renderer->drawText("Bonus", {0, 0, 400, 200}, style);
+    RgbImage img;
+    ASSERT_TRUE(renderer->capture(img));
+    const Ink outlined = inkOf(img, kBlack);
+    EXPECT_GT(outlined.width(), plain.width() + 4);
+    int red = 0, white = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const Rgb p = pixel(img, x, y);
+            red += p == kRed;
+            white += p == kWhite;
+        }
+    EXPECT_GT(red, 50);
+    EXPECT_GT(white, 50);
+}
+
+TEST_F(TextTest, SteadyFramesRasteriseNothing) {
+    engine::TextStyle style;
+    style.size = 30;
+    draw("Vidas: 3", {0, 0, 400, 100}, style);
+    draw("Nivel 2", {0, 100, 400, 100}, style);
+    const auto after = sdl->textRasterCount();
+    for (int frame = 0; frame < 5; ++frame) {
+        renderer->beginFrame({0, 0, 0, 1});
+        renderer->drawText("Vidas: 3", {0, 0, 400, 100}, style);
+        style.color.a = 0.5f + 0.1f * float(frame);  // a fade changes no picture
+        renderer->drawText("Nivel 2", {0, 100, 400, 100}, style);
+        renderer->present();
+    }
+    EXPECT_EQ(sdl->textRasterCount(), after);
+    // A box that narrows while the line still fits keeps the same picture.
+    for (float w : {390.0f, 300.0f, 250.0f}) draw("Vidas: 3", {0, 0, w, 100}, style);
+    EXPECT_EQ(sdl->textRasterCount(), after);
+    style.color = {1, 0, 0, 1};
+    draw("Nivel 2", {0, 100, 400, 100}, style);
+    EXPECT_EQ(sdl->textRasterCount(), after + 1);
+}
+
+TEST(FontCoverage, EveryScriptOfTheGameIsProvided) {
+    const char* text =
+        "¡Conviértete en leyenda! Débutant Anfänger Attentäter 初心者 暗殺者 초보자 암살자 初學者 刺客 "
+        "取得的成就s начинающий убийца Realizações alcançadas Réalisations réalisées Prestasi tercapai";
+    const std::vector<char32_t> missing = engine::SdlRenderer::missingGlyphs(text);
+    std::string codes;
+    for (char32_t c : missing) codes += " U+" + std::to_string(uint32_t(c));
+    EXPECT_TRUE(missing.empty()) << "missing:" << codes;
+    EXPECT_EQ(engine::SdlRenderer::missingGlyphs("\xF0\x9F\x98\x80").size(), 1u);  // an emoji is not in it
+}
+
+}  // namespace
