@@ -10,6 +10,10 @@
 #include "engine/component.hpp"
 #include "engine/math.hpp"
 
+namespace engine {
+class World;
+}
+
 namespace app {
 
 class AutoPilot final : public engine::Component {
@@ -44,7 +48,15 @@ struct AutoplayOptions {
     std::optional<int64_t> maxFrames;
 };
 
-class World;
+// Drives a demo in the window: from the menu into each level in turn, the bot plays, back to the menu.
+class AutoplayDemo {
+public:
+    void tick(engine::World& world);
+
+private:
+    int m_level = 0;
+    double m_wait = -1;
+};
 
 // Plays one match headless: the menu starts (first start set-up included), the bot taps the level's
 // control, plays until the match is over and the score has been counted up.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/autoplay.hpp"
 #include "app/register.hpp"
 #include "app/scenario.hpp"
 #include "engine/host.hpp"
@@ -106,6 +107,31 @@ int runScenarioMode(const Options& o) {
     return status;
 }
 
+// One match of the bot, headless; prints one JSON line.
+int runAutoplayMatch(const Options& o) {
+    Loaded l;
+    if (!loadContent(l)) return 1;
+    engine::Services services;
+    engine::HostOptions ho;
+    ho.dataDir = o.dataDir;
+    ho.lang = o.lang;
+    engine::createHeadless(services, ho);
+    uint64_t seed = o.seed.value_or(1);
+    engine::World world(services, *l.content, seed);
+    world.drawEveryFrame = false;
+    AutoplayOptions ao;
+    ao.level = o.level >= 1 ? o.level : 1;
+    ao.seed = seed;
+    ao.maxSeconds = o.maxSeconds;
+    ao.frameDt = o.frameDt;
+    ao.maxFrames = o.frames;
+    AutoplayResult r = playOneMatch(world, ao);
+    world.applicationPause(true);
+    services.store->checkpoint();
+    std::cout << r.line.dump() << std::endl;
+    return r.exitCode;
+}
+
 // Runs the loop headless or in a window until quit, --frames, or the window closes.
 int runGame(const Options& o) {
     Loaded l;
@@ -130,6 +156,8 @@ int runGame(const Options& o) {
     }
     engine::World world(services, *l.content, o.seed.value_or(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count())));
     world.loadScene(firstScene(o));
+    std::optional<AutoplayDemo> demo;
+    if (o.autoplay) demo.emplace();
     int64_t frames = 0;
     auto last = std::chrono::steady_clock::now();
     bool running = true;
@@ -143,6 +171,7 @@ int runGame(const Options& o) {
             last = now;
             if (host->paused()) continue;
         }
+        if (demo) demo->tick(world);
         world.stepFrame(dt);
         if (!world.loadError().empty() && world.activeSceneName().empty()) {
             std::fprintf(stderr, "pyxalo: %s\n", world.loadError().c_str());
@@ -183,10 +212,7 @@ int run(const Options& o) {
         return 0;
     }
     if (!o.scenario.empty()) return runScenarioMode(o);
-    if (o.autoplay) {
-        std::fprintf(stderr, "pyxalo: the autoplay bot is not built yet\n");
-        return 2;
-    }
+    if (o.autoplay && o.headless) return runAutoplayMatch(o);
     return runGame(o);
 }
 

@@ -243,11 +243,7 @@ int runScenario(engine::World& world, const Scenario& s, const ScenarioHooks& ho
             });
             out << json{{"objects", list}}.dump() << '\n';
         } else if (key == "time") {
-            const auto& t = world.time();
-            out << json{{"time", {{"time", t.time}, {"timeScale", t.timeScale}, {"fixedDeltaTime", t.fixedDeltaTime},
-                                  {"frame", t.frameCount}}}}
-                       .dump()
-                << '\n';
+            out << json{{"time", engine::timeJson(world)}}.dump() << '\n';
         } else if (key == "screenshot") {
             std::string path = v.get<std::string>();
             std::string err;

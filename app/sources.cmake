@@ -3,4 +3,5 @@ set(APP_LIB_SOURCES
   app/cli.cpp
   app/scenario.cpp
   app/game_app.cpp
+  app/autoplay.cpp
 )

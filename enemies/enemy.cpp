@@ -8,8 +8,8 @@
 #include "engine/world.hpp"
 #include "match/game_manager.hpp"
 #include "menu/musi_efect.hpp"
-#include "player/time_bala.hpp"
 #include "player/mana_bar.hpp"
+#include "player/time_bala.hpp"
 
 namespace game {
 

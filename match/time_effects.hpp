@@ -22,6 +22,8 @@ public:
 
 private:
     bool m_recovering = false;
+    // The time scale this component last wrote; any other value means someone else (a pause) took over.
+    float m_scaleSet = 1;
 };
 
 class pausaSistem final : public engine::Component {

@@ -1,7 +1,22 @@
 #include "core/register.hpp"
 
+#include "player/mana_bar.hpp"
+#include "player/movement.hpp"
+#include "player/projectiles.hpp"
+#include "player/time_bala.hpp"
+
 namespace game {
 
-void registerPlayerComponents(engine::ComponentRegistry& /*registry*/) {}
+void registerPlayerComponents(engine::ComponentRegistry& registry) {
+    registry.add<timeBala>();
+    registry.add<ManaBar>();
+    registry.add<bala>();
+    registry.add<boom>();
+    registry.add<delayDestroy>();
+    registry.add<GiroAura>();
+    registry.add<Player3DExample>();
+    registry.add<TouchPosition>();
+    registry.add<FalowPlayer>();
+}
 
 }  // namespace game

@@ -1,3 +1,7 @@
 set(PLAYER_SOURCES
   player/register.cpp
+  player/time_bala.cpp
+  player/mana_bar.cpp
+  player/projectiles.cpp
+  player/movement.cpp
 )

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <cstdlib>
 #include <set>
 
 #include "engine/content.hpp"
@@ -132,7 +133,7 @@ public:
         if (writing()) v = j->get<int32_t>();
     }
     void field(const char* name, float& v, FieldKind k) override {
-        if (mode == Mode::Dump) { dump[name] = v; return; }
+        if (mode == Mode::Dump) { dump[name] = shortest(v); return; }
         const json* j = valueFor(name, k);
         if (!j) return;
         if (!j->is_number()) { fail(name, "expects a number"); return; }
@@ -168,19 +169,19 @@ public:
         return true;
     }
     void field(const char* name, Vec2& v, FieldKind k) override {
-        if (mode == Mode::Dump) { dump[name] = {v.x, v.y}; return; }
+        if (mode == Mode::Dump) { dump[name] = {shortest(v.x), shortest(v.y)}; return; }
         const json* j = valueFor(name, k);
         float a[2];
         if (j && numbers(name, *j, a) && writing()) v = {a[0], a[1]};
     }
     void field(const char* name, Vec3& v, FieldKind k) override {
-        if (mode == Mode::Dump) { dump[name] = {v.x, v.y, v.z}; return; }
+        if (mode == Mode::Dump) { dump[name] = {shortest(v.x), shortest(v.y), shortest(v.z)}; return; }
         const json* j = valueFor(name, k);
         float a[3];
         if (j && numbers(name, *j, a) && writing()) v = {a[0], a[1], a[2]};
     }
     void field(const char* name, Color& v, FieldKind k) override {
-        if (mode == Mode::Dump) { dump[name] = {v.r, v.g, v.b, v.a}; return; }
+        if (mode == Mode::Dump) { dump[name] = {shortest(v.r), shortest(v.g), shortest(v.b), shortest(v.a)}; return; }
         const json* j = valueFor(name, k);
         if (!j) return;
         Color c;
@@ -401,6 +402,9 @@ std::string unknownKeys(const json& fields, const std::set<std::string, std::les
 }
 
 }  // namespace
+
+// A float printed as its shortest text reads back as the same float ("0.02", not 0.0199999995).
+double shortest(float f) { return std::strtod(fmt::format("{}", f).c_str(), nullptr); }
 
 bool checkFields(const Content& content, Component& c, const json& fields, const std::vector<std::string>& names,
                  std::string& error) {

@@ -27,6 +27,9 @@ bool applyFields(World& world, Component& c, const nlohmann::json& fields,
 bool setField(World& world, Component& c, const std::string& field, const nlohmann::json& value,
               std::string& error);
 
+// A float as the shortest decimal that reads back as the same float.
+double shortest(float f);
+
 // The component's fields as JSON, the way the inspector prints them.
 nlohmann::json describeFields(World& world, Component& c);
 

@@ -6,6 +6,12 @@
 
 namespace engine {
 
+nlohmann::json timeJson(const World& world) {
+    const auto& t = world.time();
+    return {{"time", t.time}, {"timeScale", shortest(t.timeScale)}, {"fixedDeltaTime", shortest(t.fixedDeltaTime)},
+            {"frame", t.frameCount}};
+}
+
 nlohmann::json inspectComponent(World& world, Component& c) {
     return {{"type", c.type().name}, {"fields", describeFields(world, c)}};
 }
@@ -17,7 +23,8 @@ nlohmann::json inspectObject(World& world, GameObject& obj) {
     for (auto& c : obj.components()) comps.push_back(inspectComponent(world, *c));
     return {{"name", obj.name()},       {"tag", obj.tag()},
             {"active", obj.activeInHierarchy()},
-            {"position", {p.x, p.y, p.z}}, {"rotation", {r.x, r.y, r.z}},
+            {"position", {shortest(p.x), shortest(p.y), shortest(p.z)}},
+            {"rotation", {shortest(r.x), shortest(r.y), shortest(r.z)}},
             {"components", comps}};
 }
 

@@ -168,6 +168,11 @@ void World::dispatchPointer() {
     }
 }
 
+void World::capturePointer(int64_t pointerId, GameObject& obj) {
+    std::erase_if(m_captures, [&](const Capture& c) { return c.pointerId == pointerId; });
+    m_captures.push_back({pointerId, obj.id()});
+}
+
 void World::applicationPause(bool paused) {
     g_current = this;
     if (!paused) m_resetAccumulator = true;  // do not catch up on the time away

@@ -71,6 +71,10 @@ public:
     // Every live object, in creation order (inactive ones included).
     void forEachObject(const std::function<void(GameObject&)>& fn) const;
 
+    // The drags and the release of this pointer go to `obj` from now on (a control that was handed
+    // a pointer-down by another one takes the rest of the gesture).
+    void capturePointer(int64_t pointerId, GameObject& obj);
+
     // --- delayed calls and messages ---
     void invoke(Component& c, std::string_view op, float delay);
     void invokeRepeating(Component& c, std::string_view op, float firstDelay, float period);

@@ -198,8 +198,7 @@ void readVoice(DescReader& r, Tone& t) {
 
 bool readEffect(DescReader& r, Tone& t) {
     readVoice(r, t);
-    if (r.ok() && !r.has("duration")) r.fail("missing 'duration'");
-    t.duration = r.number("duration", 0.2, 0.005, 30);
+    t.duration = r.requiredNumber("duration", 0.005, 30);
     t.freq = r.number("freq", 440, 10, 20000);
     t.freqEnd = r.number("freqEnd", t.freq, 10, 20000);
     t.arpeggio = r.numbers("arpeggio", -48, 48);

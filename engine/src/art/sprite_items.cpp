@@ -337,8 +337,8 @@ void drawIcon(Ctx& c) {
         Vec2 end = polar(0.55f * g, a0);
         Vec2 tan = polar(1.0f, a0 - kPi / 2);  // direction the arrow travels at the arc's start
         Vec2 nrm = polar(1.0f, a0);
-        std::vector<Vec2> head{end + tan * (0.34f * g), end + nrm * (0.3f * g) - tan * (0.04f * g),
-                               end - nrm * (0.3f * g) - tan * (0.04f * g)};
+        std::vector<Vec2> head{end + tan * (0.42f * g), end + nrm * (0.36f * g) - tan * (0.06f * g),
+                               end - nrm * (0.36f * g) - tan * (0.06f * g)};
         glyph(c, st, g, [&](Vec2 p) {
             return std::min(sdf::arc(p, {0, 0}, 0.55f * g, 0.12f * g, a0 + 0.25f, a1), sdf::polygon(p, head) - 0.03f * g);
         });

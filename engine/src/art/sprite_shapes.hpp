@@ -52,12 +52,16 @@ inline auto vgrad(Color top, Color bottom, float y0, float y1) {
     return [=](Vec2 p, float) { return mix(top, bottom, clamp01((p.y - y0) / (y1 - y0))); };
 }
 
-// Outline first (the shape grown by the width), then the fill.
+// Outline first, then the fill. The outline is a band reaching one pixel under the fill (so no seam
+// shows between them) rather than a grown copy of the shape, so that translucent fills stay clear.
 template <class S, class P>
 void part(Canvas& cv, const Box& b, S&& s, P&& paint, Color outline, float width) {
     if (width > 0 && outline.a > 0) {
         Box ob{b.x0 - width, b.y0 - width, b.x1 + width, b.y1 + width};
-        cv.fillColor(ob, [&](Vec2 p) { return s(p) - width; }, outline);
+        cv.fillColor(ob, [&](Vec2 p) {
+            float d = s(p);
+            return std::max(d - width, -d - 1.0f);
+        }, outline);
     }
     cv.fill(b, s, paint);
 }

@@ -1,0 +1,338 @@
+#include "match/game_manager.hpp"
+
+#include <string>
+
+#include "core/language.hpp"
+#include "engine/game_object.hpp"
+#include "engine/log.hpp"
+#include "engine/store.hpp"
+#include "engine/world.hpp"
+#include "match/spawvirus.hpp"
+#include "match/time_effects.hpp"
+#include "player/time_bala.hpp"
+
+namespace game {
+
+namespace {
+
+// Read at the moment of playing: the player can switch sound off in the middle of a match.
+bool soundOn(const engine::Component& c) { return c.store().getInt("StadoSonido") == 1; }
+
+// An unset designer reference skips its step; the designer hears about it once.
+template <class Ref>
+auto need(const Ref& ref, const char* field) {
+    auto* p = ref.get();
+    if (!p) engine::Log::warnOnce(std::string("GameManager.") + field, std::string("GameManager: ") + field + " is not set");
+    return p;
+}
+
+void setShown(const engine::ObjectRef& ref, const char* field, bool shown) {
+    if (engine::GameObject* o = need(ref, field)) o->setActive(shown);
+}
+
+void playAnim(const engine::ComponentRef<engine::Animation>& ref, const char* field) {
+    if (engine::Animation* a = need(ref, field)) a->play();
+}
+
+void playSound(const engine::ComponentRef<engine::AudioSource>& ref, const char* field) {
+    if (engine::AudioSource* s = need(ref, field)) s->play();
+}
+
+void playParticles(const engine::ComponentRef<engine::ParticleSystem>& ref, const char* field) {
+    if (engine::ParticleSystem* p = need(ref, field)) p->play();
+}
+
+void stopParticles(const engine::ComponentRef<engine::ParticleSystem>& ref, const char* field) {
+    if (engine::ParticleSystem* p = need(ref, field)) p->stop();
+}
+
+void assignClip(const engine::ComponentRef<engine::AudioSource>& ref, const char* field, engine::ClipRef clip) {
+    if (engine::AudioSource* s = need(ref, field)) s->setClip(clip);
+}
+
+void showNumber(const engine::ComponentRef<engine::Text>& ref, const char* field, int32_t n) {
+    if (engine::Text* t = need(ref, field)) t->setText(std::to_string(n));
+}
+
+// The achievement ladder, climbed in this order. A step is only looked at once every step before
+// it is unlocked.
+struct LadderStep {
+    const char* flag;
+    bool lifetime;  // the condition reads the lifetime kills, not this match's
+    int32_t threshold;
+    const char* points;
+    LocalizedText name;
+};
+
+// Columns: Spanish, English, Portuguese, French, Italian, German, Japanese, Indonesian, Korean,
+// Chinese, Russian.
+const LadderStep kLadder[] = {
+    {"Principiante", false, 120, "120 puntos",
+     {"Principiante", "Beginner", "Iniciante", "Débutant", "principiante", "Anfänger", "初心者", "Pemula", "초보자",
+      "初學者", "начинающий"}},
+    {"Guerrero", false, 200, "200 puntos",
+     {"Guerrero", "Warrior", "Guerreiro", "Guerrier", "guerriero", "Krieger", "戦士", "Prajurit", "전사", "勇士", "воин"}},
+    {"Profesional", false, 250, "250 puntos",
+     {"Profesional", "Professional", "Profissional", "Professionnel", "professionale", "Professionell", "専門家",
+      "Profesional", "프로페셔널", "專業的", "профессиональный"}},
+    {"Leyenda", false, 400, "400 puntos",
+     {"Leyenda", "Legend", "Lenda", "Légende", "leggenda", "Legende", "伝説", "Legenda", "범례", "圖例", "легенда"}},
+    {"Asesino", true, 10000, "10.000",
+     {"Enemy", "Enemy", "Enemy", "Enemy", "Enemy", "Enemy", "Enemy", "Enemy", "Enemy", "Enemy", "Enemy"}},
+};
+
+}  // namespace
+
+GameManager* matchManager() {
+    engine::World* w = engine::World::current();
+    if (!w) return nullptr;
+    engine::GameObject* o = w->find("Manager control");
+    return o ? o->getComponent<GameManager>() : nullptr;
+}
+
+void GameManager::describe(engine::FieldVisitor& v) {
+    using engine::FieldKind;
+    v.field("oupCountSOund", oupCountSOund, FieldKind::Designer);
+    v.field("countCLit", countCLit, FieldKind::Designer);
+    v.field("swichCound", swichCound, FieldKind::Code);
+    v.field("OuputFinish", OuputFinish, FieldKind::Designer);
+    v.field("finishiSound", finishiSound, FieldKind::Designer);
+    v.field("OuputRisa", OuputRisa, FieldKind::Designer);
+    v.field("upRisaClip", upRisaClip, FieldKind::Designer);
+    v.field("countParticule", countParticule, FieldKind::Designer);
+    v.field("recordParticule", recordParticule, FieldKind::Designer);
+    v.field("ouptLogroSound", ouptLogroSound, FieldKind::Designer);
+    v.field("logroSound", logroSound, FieldKind::Designer);
+    v.field("door", door, FieldKind::Code);
+    v.field("comproMusi", comproMusi, FieldKind::Designer);
+    v.field("startPrimero", startPrimero, FieldKind::Designer);
+    v.field("startSegundo", startSegundo, FieldKind::Designer);
+    v.field("starTercero", starTercero, FieldKind::Designer);
+    v.field("totalMoney", totalMoney, FieldKind::Designer);
+    v.field("logroAni", logroAni, FieldKind::Designer);
+    v.field("colisionEscudo1", colisionEscudo1, FieldKind::Designer);
+    v.field("colisionEscudo2", colisionEscudo2, FieldKind::Designer);
+    v.field("colisionEscudo3", colisionEscudo3, FieldKind::Designer);
+    v.field("logroMessg", logroMessg, FieldKind::Designer);
+    v.field("recordAni", recordAni, FieldKind::Designer);
+    v.field("recordImage", recordImage, FieldKind::Designer);
+    v.field("virusMuertos", virusMuertos, FieldKind::Code);
+    v.field("Record1", Record1, FieldKind::Code);
+    v.field("Record2", Record2, FieldKind::Code);
+    v.field("Record3", Record3, FieldKind::Code);
+    v.field("puntos", puntos, FieldKind::Designer);
+    v.field("textAnimation", textAnimation, FieldKind::Designer);
+    v.field("spoVelo", spoVelo, FieldKind::Designer);
+    v.field("gameStated", gameStated, FieldKind::Code);
+    v.field("overPanel", overPanel, FieldKind::Designer);
+    v.field("inigame", inigame, FieldKind::Code);
+    v.field("timer", timer, FieldKind::Code);
+    v.field("a", a, FieldKind::Code);
+    v.field("puntosDeath", puntosDeath, FieldKind::Designer);
+    v.field("oro", oro, FieldKind::Designer);
+    v.field("plata", plata, FieldKind::Designer);
+    v.field("bronce", bronce, FieldKind::Designer);
+    v.field("OutpSound", OutpSound, FieldKind::Designer);
+    v.field("soundRecor", soundRecor, FieldKind::Designer);
+    v.field("logroName", logroName, FieldKind::Designer);
+    v.field("logroCont", logroCont, FieldKind::Designer);
+    v.field("overSound", overSound, FieldKind::Designer);
+    v.field("SichOversound", SichOversound, FieldKind::Code);
+
+    v.operation("IniciarJuego", &GameManager::IniciarJuego);
+    v.operation("DowPoint", &GameManager::DowPoint);
+    v.operation("SumarMonedasTotales", &GameManager::SumarMonedasTotales);
+    v.operation("AnimacionEScudo", &GameManager::AnimacionEScudo);
+    v.operation("OverGame", &GameManager::OverGame);
+    v.operation("JugarOtra", &GameManager::JugarOtra);
+    v.operation("ReiniciarGame", &GameManager::ReiniciarGame);
+    v.operation("SalirMenu", &GameManager::SalirMenu);
+    v.operation("SalirMenuPausa", &GameManager::SalirMenuPausa);
+    v.operation("EfectPoint", &GameManager::EfectPoint);
+    v.operation("SonidoCound", &GameManager::SonidoCound);
+    v.operation("OverSound", &GameManager::OverSound);
+}
+
+void GameManager::awake() {
+    stopParticles(countParticule, "countParticule");
+    stopParticles(recordParticule, "recordParticule");
+}
+
+void GameManager::start() {
+    setShown(logroMessg, "logroMessg", false);
+    invoke("IniciarJuego", 3.8f);
+    setShown(recordImage, "recordImage", false);
+    setShown(overPanel, "overPanel", false);
+    assignClip(OutpSound, "OutpSound", soundRecor);
+    assignClip(OuputRisa, "OuputRisa", upRisaClip);
+    showNumber(totalMoney, "totalMoney", store().getInt("monedas"));
+    assignClip(ouptLogroSound, "ouptLogroSound", logroSound);
+    assignClip(OuputFinish, "OuputFinish", finishiSound);
+    assignClip(oupCountSOund, "oupCountSOund", countCLit);
+}
+
+void GameManager::IniciarJuego() {
+    gameStated = true;
+    inigame = true;
+}
+
+// The game-over presentation: every frame of the over state.
+void GameManager::update() {
+    if (gameStated || !inigame) return;
+    setShown(overPanel, "overPanel", true);
+    // The count-up follows game time, so slow motion or a pause slows or holds it.
+    timer += time().deltaTime * 30;
+    a = int32_t(timer);
+    if (a >= virusMuertos && !door) {
+        EfectPoint();
+        playSound(OuputFinish, "OuputFinish");
+        playAnim(recordAni, "recordAni");
+        if (engine::AudioSource* s = need(oupCountSOund, "oupCountSOund")) s->stop();
+    } else if (a <= virusMuertos) {
+        showNumber(puntosDeath, "puntosDeath", a);
+        if (!swichCound) SonidoCound();
+    }
+    if (SichOversound) {
+        OverSound();
+        SichOversound = false;
+    }
+}
+
+void GameManager::SonidoCound() {
+    swichCound = true;
+    playSound(oupCountSOund, "oupCountSOund");
+}
+
+void GameManager::OverSound() {
+    if (!soundOn(*this)) return;
+    assignClip(OutpSound, "OutpSound", overSound);
+    playSound(OutpSound, "OutpSound");
+    playSound(OuputRisa, "OuputRisa");
+}
+
+namespace {
+
+void playRecordSound(GameManager& gm) {
+    if (!soundOn(gm)) return;
+    assignClip(gm.OutpSound, "OutpSound", gm.soundRecor);
+    playSound(gm.OutpSound, "OutpSound");
+}
+
+// "New Record" is the badge itself or a descendant of it, so it can only be found once the badge shows.
+void setMedal(GameManager& gm, engine::SpriteRef medal) {
+    engine::GameObject* o = gm.find("New Record");
+    engine::Image* img = o ? o->getComponent<engine::Image>() : nullptr;
+    if (!img) {
+        engine::Log::warnOnce("GameManager.New Record", "GameManager: no active \"New Record\" with an image");
+        return;
+    }
+    img->setSprite(medal);
+}
+
+}  // namespace
+
+void GameManager::EfectPoint() {
+    const int32_t s = virusMuertos;
+    engine::Store& st = store();
+    door = true;
+    Record1 = st.getInt("Record");
+    Record2 = st.getInt("Record2");
+    Record3 = st.getInt("Record3");
+    showNumber(puntosDeath, "puntosDeath", s);
+    // Ties take no place: a score equal to a stored place leaves the table as it is.
+    if (s > Record1) {
+        setShown(recordImage, "recordImage", true);
+        st.setInt("Record2", Record1);
+        st.setInt("Record3", Record2);
+        st.setInt("Record", s);
+        setMedal(*this, oro);
+        Record1 = st.getInt("Record");
+        playRecordSound(*this);
+        setShown(startPrimero, "startPrimero", true);
+    } else if (s != Record1 && s > Record2) {
+        setShown(recordImage, "recordImage", true);
+        setMedal(*this, plata);
+        st.setInt("Record3", Record2);
+        st.setInt("Record2", s);
+        Record2 = st.getInt("Record2");
+        playRecordSound(*this);
+        setShown(startSegundo, "startSegundo", true);
+    } else if (s > Record3 && s != Record2 && s != Record1) {
+        setShown(recordImage, "recordImage", true);
+        setMedal(*this, bronce);
+        st.setInt("Record3", s);
+        playRecordSound(*this);
+        setShown(starTercero, "starTercero", true);
+    } else {
+        playParticles(countParticule, "countParticule");
+    }
+    showNumber(totalMoney, "totalMoney", st.getInt("monedas"));
+}
+
+void GameManager::SumarMonedasTotales() {
+    engine::GameObject* player = find("Player");
+    timeBala* weapon = player ? player->getComponent<timeBala>() : nullptr;
+    if (!weapon) {
+        engine::Log::warnOnce("GameManager.Player", "GameManager: no \"Player\" with a timeBala to bank coins from");
+        return;
+    }
+    store().setInt("monedas", store().getInt("monedas") + weapon->monedas);
+}
+
+void GameManager::AnimacionEScudo() {
+    switch (store().getInt("SlecPlayer")) {
+        case 0: playAnim(colisionEscudo1, "colisionEscudo1"); break;
+        case 1: playAnim(colisionEscudo2, "colisionEscudo2"); break;
+        case 2: playAnim(colisionEscudo3, "colisionEscudo3"); break;
+        default: break;
+    }
+}
+
+void GameManager::OverGame() { gameStated = false; }
+
+void GameManager::JugarOtra() { world().loadScene(world().activeSceneName()); }
+
+void GameManager::ReiniciarGame() { world().loadScene(world().activeSceneName()); }
+
+void GameManager::SalirMenu() { world().loadScene(0); }
+
+void GameManager::SalirMenuPausa() {
+    // The menu sets the time scale to 1 when it starts, whatever this leaves behind.
+    toggleTimeScale();
+    world().loadScene(0);
+}
+
+// Each call is one kill. It does not look at gameStated: a kill landing after the match ended counts.
+void GameManager::DowPoint() {
+    engine::Store& st = store();
+    virusMuertos += 1;
+    if (MusiEfect* m = need(comproMusi, "comproMusi")) m->BackgroundMusiSistem();
+    st.setInt("virusDth", st.getInt("virusDth") + 1);
+    showNumber(puntos, "puntos", virusMuertos);
+    playAnim(textAnimation, "textAnimation");
+    if (spoVelo <= 4.0f) spoVelo += 0.03f;
+
+    engine::GameObject* spawner = find("Spanw Virus");
+    Spawvirus* sp = spawner ? spawner->getComponent<Spawvirus>() : nullptr;
+    if (sp)
+        sp->GenerarVirus();
+    else
+        engine::Log::warnOnce("GameManager.Spanw Virus", "GameManager: no \"Spanw Virus\" with a Spawvirus");
+
+    for (const LadderStep& step : kLadder) {
+        if (st.getInt(step.flag) != 0) continue;
+        const int32_t count = step.lifetime ? st.getInt("virusDth") : virusMuertos;
+        if (count < step.threshold) return;
+        st.setInt(step.flag, 1);
+        st.setInt("logro", st.getInt("logro") + 1);
+        setShown(logroMessg, "logroMessg", true);
+        playSound(ouptLogroSound, "ouptLogroSound");
+        playParticles(recordParticule, "recordParticule");
+        playAnim(logroAni, "logroAni");
+        if (engine::Text* t = need(logroName, "logroName")) t->setText(std::string(pick(step.name, currentGameLanguage())));
+        if (engine::Text* t = need(logroCont, "logroCont")) t->setText(step.points);
+        return;
+    }
+}
+
+}  // namespace game
