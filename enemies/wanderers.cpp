@@ -248,7 +248,7 @@ void balaEnemy::onTriggerEnter(engine::GameObject& other) {
     burst(gameObject());
     if (engine::AudioSource* a = AudioSourc.get()) a->play();
     if (hitPlayer) endMatchOnPlayer(*this, "balaEnemy");
-    world().destroy(gameObject(), 0.3f);
+    world().destroy(gameObject(), shield ? 0.2f : 0.3f);
 }
 
 // --- SmartEnemy ---

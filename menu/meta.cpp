@@ -193,7 +193,7 @@ void compartirPunto::ShareScreenshot() {
     // The picture must hold everything of this frame, interface included, so the work waits for
     // the end of the frame. It keeps only the world: the component may be gone by then.
     engine::World& w = world();
-    std::invoke([&w] {
+    w.atEndOfFrame([&w] {
         engine::Renderer* renderer = w.renderer();
         if (!renderer) {
             engine::Log::warnOnce("compartirPunto.renderer", "compartirPunto: nothing is drawn, no screenshot to share");

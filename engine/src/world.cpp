@@ -179,7 +179,7 @@ void World::applicationPause(bool paused) {
     size_t n = m_components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = m_components[i];
-        if (c && c->m_awoken && hookable(c)) c->onApplicationPause(paused);
+        if (c && c->m_started && hookable(c)) c->onApplicationPause(paused);
     }
     m_services.store->checkpoint();
 }

@@ -122,6 +122,7 @@ TEST_P(EnemyTargetTest, KillCountDecidesTrailAndTarget) {
     ASSERT_NE(enemy("Hunter")->player.get(), nullptr);
     EXPECT_EQ(enemy("Hunter")->player->name(), c.chased);
     // Without the player flag the random tag decides at any kill count.
+    ASSERT_NE(enemy("Roamer")->player.get(), nullptr);
     EXPECT_EQ(enemy("Roamer")->player->name(), "Decoy");
     EXPECT_EQ(sprite("Hunter"), spriteNamed("virus_green"));
 }

@@ -109,12 +109,13 @@ TEST_F(WanderTest, RandonPointDrawsOnlyWaypointsOneToSevenEvenly) {
           R"(,{"name": "vactePint0", "tag": "vactePint0"},{"name": "vactePint8", "tag": "vactePint8"})" +
           bacterium("B", "", "[0, -300, 0]") + mite("M", "", "[0, -400, 0]"));
     std::map<std::string, int> seen, miteSeen;
+    auto nameOf = [](const engine::ObjectRef& r) { return r ? r->name() : std::string("none"); };
     constexpr int kDraws = 7000;
     for (int i = 0; i < kDraws; ++i) {
         h.comp<Vacteria>("B")->RandonPoint();
         h.comp<Acaro>("M")->RandonPoint();
-        ++seen[h.comp<Vacteria>("B")->target->name()];
-        ++miteSeen[h.comp<Acaro>("M")->target->name()];
+        ++seen[nameOf(h.comp<Vacteria>("B")->target)];
+        ++miteSeen[nameOf(h.comp<Acaro>("M")->target)];
     }
     ASSERT_EQ(seen.size(), 7u);
     ASSERT_EQ(miteSeen.size(), 7u);

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GoodScene, FieldsArriveAndReferencesResolve) {
     test::Harness h(PYXALO_TEST_FIXTURES "/content", addHolder);
     h.loadSceneJson(R"({"objects": [
-        {"name": "New", "components": [{"type": "Holder", "count": 3, "speed": 2.5, "target": "Aim", "shot": "TestPair"}]},
+        {"name": "New", "components": [{"type": "Holder", "count": 3, "speed": 2.5, "target": "Aim", "shot": "PlayerTestBullet"}]},
         {"name": "Aim", "active": false}]})");
     h.frames(1);
     ASSERT_EQ(h.world->loadError(), "");

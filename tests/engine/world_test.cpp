@@ -40,7 +40,7 @@ void addProbe(engine::ComponentRegistry& r) { r.add<Probe>(); }
 
 class WorldTest : public ::testing::Test {
 protected:
-    WorldTest() : h(PYXALO_TEST_FIXTURES "/content", addProbe) {}
+    WorldTest() : h(PYXALO_TEST_FIXTURES "/world", addProbe) {}
     void scene(const std::string& objects) {
         h.loadSceneJson(R"({"objects": [)" + objects + "]}");
         h.frames(1);
@@ -204,6 +204,7 @@ TEST_P(FixedSteps, CountPerFrames) {
     scene(R"({"name": "A", "components": [{"type": "Probe"}]})");
     Probe* p = probe("A");
     p->fixedSteps = 0;
+    h.world->applicationPause(false);  // a resume starts with an empty accumulator
     h.dt = c.frameDt;
     h.world->time().fixedDeltaTime = c.fixedDt;
     h.world->time().timeScale = c.timeScale;

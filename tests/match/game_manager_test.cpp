@@ -50,7 +50,7 @@ TEST(GameManagerStates, TheWaitHoldsWhileTimeStandsStill) {
 }
 
 TEST(GameManagerStates, NoManagerMeansNull) {
-    test::Harness h(PYXALO_TEST_FIXTURES "/content");
+    test::Harness h(matchtest::fixtureContent(), matchtest::registerFixtureComponents);
     h.loadSceneJson(R"({"objects": [{"name": "Manager control"}]})");
     h.frames(1);
     EXPECT_EQ(game::matchManager(), nullptr);
@@ -234,7 +234,7 @@ TEST(GameManagerNavigation, ReloadsTheActiveSceneByNameOrGoesToTheMenu) {
                           {&game::GameManager::SalirMenuPausa, 0, 0, 1},
                           {&game::GameManager::SalirMenuPausa, 1, 0, 0}};
     for (const Case& c : cases) {
-        test::Harness h(PYXALO_TEST_FIXTURES "/content");
+        test::Harness h(matchtest::fixtureContent(), matchtest::registerFixtureComponents);
         h.loadScene(1);
         h.frames(1);
         ASSERT_NE(h.find("In B"), nullptr);

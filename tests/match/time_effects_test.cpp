@@ -8,7 +8,7 @@ namespace {
 
 class TimeEffects : public ::testing::Test {
 protected:
-    TimeEffects() : h(PYXALO_TEST_FIXTURES "/content") {
+    TimeEffects() : h(matchtest::fixtureContent(), matchtest::registerFixtureComponents) {
         h.loadSceneJson(R"({"objects": [
             {"name": "SlowMotion", "components": [{"type": "slowMotion"}]},
             {"name": "Pause", "components": [{"type": "pausaSistem"}]},

@@ -40,8 +40,7 @@ float arc(Vec2 p, Vec2 c, float radius, float halfThickness, float fromRad, floa
 
 float heart(Vec2 p, Vec2 c, float size) {
     // Distance to the classic two-lobe heart, defined with y up and unit height.
-    float x = std::abs(p.x - c.x) / size, y = (c.y + size * 0.5f - p.y) / size + 0.0f;
-    y += 0.0f;
+    float x = std::abs(p.x - c.x) / size, y = (c.y + size * 0.5f - p.y) / size;
     auto dot2 = [](float a, float b) { return a * a + b * b; };
     float d;
     if (y + x > 1.0f) {
@@ -105,7 +104,7 @@ void Canvas::applyGlow(Color c, float radius) {
     }
 }
 
-Bitmap Canvas::toImage() const {
+Bitmap Canvas::toBitmap() const {
     Bitmap img;
     img.width = m_w;
     img.height = m_h;

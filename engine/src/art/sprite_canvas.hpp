@@ -121,7 +121,7 @@ public:
     }
     // Puts a blurred, tinted copy of everything drawn so far behind it: a halo for any shape.
     void applyGlow(Color c, float radius);
-    Bitmap toImage() const;
+    Bitmap toBitmap() const;
 
 private:
     void blend(int x, int y, Color c) {

@@ -70,7 +70,6 @@ void roundBody(Ctx& c, bool isCircle) {
     Color centre = st.fill, edge = hasFill2 ? st.fill2 : st.fill;
     if (shade && !hasFill2) edge = darken(st.fill, 0.4f);
     auto body = [=](Vec2 p) { return sdf::ellipse(p, {0, 0}, {rx, ry}); };
-    float rm = std::max(rx, ry);
     auto paint = [=](Vec2 p, float) {
         Vec2 q{p.x / rx, p.y / ry};
         float t = shade ? clamp01((q - Vec2{-0.35f, -0.4f}).length() / 1.45f) : clamp01(q.length());
@@ -83,7 +82,6 @@ void roundBody(Ctx& c, bool isCircle) {
     };
     part(c.cv, Box::around({0, 0}, rx, ry), body, paint, st.outline, st.outlineWidth);
     if (shade) glint(c.cv, {0, 0}, std::min(rx, ry), 0.65f);
-    (void)rm;
 }
 
 }  // namespace
@@ -285,7 +283,6 @@ void drawBolt(Ctx& c) {
     // A teardrop: pointed at the front (top when vertical), round at the back.
     std::vector<Vec2> v{{0, -ha}, {hb * 0.55f, -ha * 0.1f}, {0, ha * 0.25f}, {-hb * 0.55f, -ha * 0.1f}};
     float br = hb * 0.9f;
-    Vec2 bc{0, ha - br};
     auto outer = [=](Vec2 p) {
         Vec2 q = toAb(p);
         float tail = sdf::ellipse(q, {0, ha * 0.2f}, {br, ha * 0.8f});
@@ -299,7 +296,6 @@ void drawBolt(Ctx& c) {
     });
     c.cv.fill(c.cv.all(), [=](Vec2 p) { return sdf::ellipse(toAb(p), {0, ha * 0.15f}, {hb * 0.32f, ha * 0.62f}); },
               flat(withAlpha(core, 0.9f)));
-    (void)bc;
 }
 
 void drawSword(Ctx& c) {
@@ -482,7 +478,7 @@ std::optional<Bitmap> rasterizeSprite(const nlohmann::json& desc, std::string& e
         return std::nullopt;
     }
     if (glowRadius > 0) cv.applyGlow(glowColor, glowRadius);
-    return cv.toImage();
+    return cv.toBitmap();
 }
 
 }  // namespace engine::art

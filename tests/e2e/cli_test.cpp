@@ -1,0 +1,127 @@
+// The built program, run as a user runs it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/desktop/png_file.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;
+    std::string out;
+};
+
+// Runs the program with arguments (no shell words in them); standard error is folded in.
+Result runPyxalo(const std::string& args) {
+    Result r;
+    std::string cmd = std::string(PYXALO_BINARY) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("pyxalo-cli-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string file(const std::string& name, const std::string& text) {
+        fs::path p = dir / name;
+        std::ofstream(p) << text;
+        return p.string();
+    }
+    std::string dataArg() const { return "--data-dir " + (dir / "data").string(); }
+    fs::path dir;
+};
+
+TEST_F(Cli, DumpStoreOnAnEmptyFolderPrintsAnEmptyObject) {
+    Result r = runPyxalo("--dump-store " + dataArg());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "{}\n");
+}
+
+TEST_F(Cli, ScenarioStoreWritesShowInALaterDump) {
+    std::string s = file("s.json", R"({"scene": ")" + std::string(PYXALO_TEST_FIXTURES) +
+                                       R"(/content/scene_a.json", "steps": [{"store": {"monedas": 42, "OldTime": "lunes:junio:2024"}}, {"frames": 1}]})");
+    Result a = runPyxalo("--headless --scenario " + s + " " + dataArg());
+    ASSERT_EQ(a.status, 0) << a.out;
+    Result d = runPyxalo("--dump-store " + dataArg());
+    auto j = nlohmann::json::parse(d.out);
+    EXPECT_EQ(j["monedas"], 42);
+    EXPECT_EQ(j["OldTime"], "lunes:junio:2024");
+}
+
+struct Malformed {
+    const char* label;
+    const char* text;
+};
+
+class MalformedScenario : public Cli, public ::testing::WithParamInterface<Malformed> {};
+
+TEST_P(MalformedScenario, ExitsWithTwoAndOneLine) {
+    std::string s = file("bad.json", GetParam().text);
+    Result r = runPyxalo("--headless --scenario " + s + " " + dataArg());
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    EXPECT_NE(r.out.find("bad.json"), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MalformedScenario,
+                         ::testing::Values(Malformed{"notJson", "{\"scene\": 0, \"steps\": ["},
+                                           Malformed{"noSteps", R"({"scene": 0})"},
+                                           Malformed{"badStep", R"({"scene": 0, "steps": [{"advance": "soon"}]})"},
+                                           Malformed{"unknownStep", R"({"scene": 0, "steps": [{"jump": 1}]})"},
+                                           Malformed{"twoKeys", R"({"scene": 0, "steps": [{"frames": 1, "advance": 1}]})"},
+                                           Malformed{"badClock", R"({"scene": 0, "steps": [{"clock": "tomorrow"}]})"}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Cli, GalleryScreenshotShowsEverySpriteAndLine) {
+    fs::path png = dir / "gallery.png";
+    std::string s = file("g.json", R"({"scene": "scenes/gallery.json", "steps": [{"frames": 2}, {"screenshot": ")" +
+                                       png.string() + R"("}]})");
+    Result r = runPyxalo("--headless --scenario " + s + " " + dataArg());
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto img = engine::loadPng(png.string());
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width, 540);
+    EXPECT_EQ(img->height, 960);
+    // The text block (lower part) holds light pixels in every one of its eleven rows.
+    int litRows = 0;
+    for (int row = 0; row < 11; ++row) {
+        int y0 = 555 + row * 31, lit = 0;
+        for (int y = y0; y < y0 + 25 && y < img->height; ++y)
+            for (int x = 0; x < img->width; ++x) {
+                const uint8_t* p = &img->rgb[size_t(y * img->width + x) * 3];
+                if (p[0] > 160 && p[1] > 160 && p[2] > 160) ++lit;
+            }
+        if (lit > 200) ++litRows;
+    }
+    EXPECT_EQ(litRows, 11);
+}
+
+TEST_F(Cli, BadOptionIsRefused) {
+    Result r = runPyxalo("--frames many");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("--frames"), std::string::npos);
+}
+
+}  // namespace
