@@ -153,7 +153,7 @@ void Enemy::onTriggerEnter(engine::GameObject& other) {
             invoke("DestruirVirus", 0.1f);
             return;
         }
-        
+        if (GameManager* gm = manager()) gm->AnimacionEScudo();
         world().device().vibrate(kVibrateMs);
         invoke("DestruirVirus", 0.5f);
     }

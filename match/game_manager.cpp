@@ -322,7 +322,7 @@ void GameManager::DowPoint() {
     for (const LadderStep& step : kLadder) {
         if (st.getInt(step.flag) != 0) continue;
         const int32_t count = step.lifetime ? st.getInt("virusDth") : virusMuertos;
-        if (count < step.threshold) continue;
+        if (count < step.threshold) return;
         st.setInt(step.flag, 1);
         st.setInt("logro", st.getInt("logro") + 1);
         setShown(logroMessg, "logroMessg", true);

@@ -25,7 +25,7 @@ CAMERA_Z = -10.0      # children of the camera use local z = 10 to sit on the pl
 VIEW_HALF_W = 5.625
 FLOOR_Y = -9.25       # camera-local
 CEILING_Y = 10.45     # camera-local: just above the top of the view
-SPAWN_Y = (8.3, 7.6)  # camera-local rows of spawn points, alternating
+SPAWN_Y = (8.0, 7.3)  # camera-local rows of spawn points, alternating
 PX_PER_UNIT = 96.0
 
 # ---------------------------------------------------------------- localised labels
@@ -189,13 +189,13 @@ def button(name, rect, sprite_name, ops, label=None, label_color="#0b3b35", labe
 # ---------------------------------------------------------------- templates
 BULLETS = {
     # template: (object name, sprite, collider radius, speed, lifetime, drawn size)
-    "BalaCap1": ("Bala Capsula 1", "bullet1", 0.16, 13.0, 1.45, None),
-    "BalaCap2": ("Bala Capsula 2", "bullet2", 0.18, 14.0, 1.4, None),
-    "BalaCap3": ("Bala Capsula 3", "bullet3", 0.18, 15.0, 1.35, None),
-    "BalaCap4": ("Bala Capsula 4", "bullet4", 0.2, 15.0, 1.4, [0.34, 0.34]),
-    "BalaCap5": ("Bala Capsula 5", "bullet5", 0.2, 16.0, 1.3, [0.32, 0.32]),
-    "BalaSpada": ("Bala Espada", "bullet_spada", 0.24, 17.0, 1.25, None),
-    "BalaSfera": ("Bala Esfera", "bullet_sfera", 0.26, 18.0, 1.2, [0.4, 0.4]),
+    "BalaCap1": ("Bala Capsula 1", "bullet1", 0.2, 13.0, 1.45, [0.27, 0.6]),
+    "BalaCap2": ("Bala Capsula 2", "bullet2", 0.22, 14.0, 1.4, [0.34, 0.68]),
+    "BalaCap3": ("Bala Capsula 3", "bullet3", 0.22, 15.0, 1.35, [0.34, 0.68]),
+    "BalaCap4": ("Bala Capsula 4", "bullet4", 0.22, 15.0, 1.4, [0.42, 0.42]),
+    "BalaCap5": ("Bala Capsula 5", "bullet5", 0.22, 16.0, 1.3, [0.4, 0.4]),
+    "BalaSpada": ("Bala Espada", "bullet_spada", 0.26, 17.0, 1.25, [0.31, 0.8]),
+    "BalaSfera": ("Bala Esfera", "bullet_sfera", 0.28, 18.0, 1.2, [0.5, 0.5]),
 }
 # Bullets wait far below the playfield until the pool launches them.
 PARKED = [0, -60, 0]
@@ -284,7 +284,7 @@ def virus_templates():
 def enemy_shot_templates():
     return {
         "BalaAcaro": obj("Bala Acaro", [
-            body(), circle(0.17), sprite("enemy_shot", order=8, size=[0.34, 0.34]), audio(volume=0.7),
+            body(), circle(0.2), sprite("enemy_shot", order=8, size=[0.44, 0.44]), audio(volume=0.7),
             burst("#ff3b5cff", count=12, speed=(1.0, 3.0), life=0.35, size=(0.2, 0.0)),
             comp("balaEnemy", speed=4.6, AudioSourc="Bala Acaro", colicionSound="shot_hit"),
         ], tag="balaEnemy", comment="The mite's shot: flies to where the capsule was when it left."),
@@ -386,9 +386,9 @@ def level_scene(n, cfg):
         ], active=(name == "Rich")))
     holder = obj("Personaje", [comp("Animator", states={
         "Standar Ani Players": clip(0.16, [
-            track("position", [[0, 0, -0.3, 0], [0.04, 0, -0.38, 0], [0.16, 0, -0.3, 0]]),
+            track("position", [[0, 0, -0.7, 0], [0.04, 0, -0.78, 0], [0.16, 0, -0.7, 0]]),
         ]),
-    }, defaultState="")], characters, position=[0, -0.3, 0],
+    }, defaultState="")], characters, position=[0, -0.7, 0],
         comment="The pilot behind the capsule; its animator recoils on every shot.")
     player = obj("Player", [
         sprite("cap1", order=6, size=[0.56, 1.12]),
@@ -402,8 +402,7 @@ def level_scene(n, cfg):
         comp("Player3DExample", moveSpeed=8, joystick="Joystick"),
         comp("comproPlayer", stand="Rich", guerrero="Murk", mago="Malgar"),
     ], [
-        obj("Punta", [sprite("muzzle_flash", order=7, size=[0.3, 0.3], color="#ffffff99")],
-            position=[0, 0.72, 0], comment="The muzzle: bullets and bombs leave from here."),
+        obj("Punta", position=[0, 0.72, 0], comment="The muzzle: bullets and bombs leave from here."),
         obj("Escudo", [circle(1.15), sprite("shield_bubble", order=9, size=[2.4, 2.4]),
                        comp("GiroAura", velocidad=1)], tag="Escudo", position=[0, -0.25, 0]),
         holder,
@@ -520,16 +519,16 @@ def level_scene(n, cfg):
                         comment="Transparent: a touch anywhere in the lower screen steers.")
     joystick = obj("Joystick", [comp("Joystick", background="Joystick Fondo", handle="Joystick Perilla",
                                      axisMode="horizontal", handleRange=1, keyboard=True)], [
-        obj("Joystick Fondo", [image("joystick_bg")], rect=[0, 0, 230, 230]),
-        obj("Joystick Perilla", [image("joystick_knob")], rect=[0, 0, 104, 104]),
-    ], rect=[540, 1800, 230, 230])
+        obj("Joystick Fondo", [image("joystick_bg")], rect=[0, 0, 170, 170]),
+        obj("Joystick Perilla", [image("joystick_knob")], rect=[0, 0, 80, 80]),
+    ], rect=[540, 1848, 170, 170])
     touch_hint = obj("Tuto Touch", [comp("touchTuto", TouchControl="Mano")], [
         obj("Mano", [image("hand", color=[1, 1, 1, 0], raycast=False, aspect=True),
                      animation(clip(1.0, [
                          track("alpha", [[0, 0.0], [0.15, 0.95], [0.75, 0.95], [1.0, 0.0]]),
                          track("position", [[0, -170, 0], [0.5, 170, 0], [1.0, -170, 0]]),
                      ]))], rect=[0, 0, 120, 140]),
-    ], rect=[540, 1610, 10, 10])
+    ], rect=[540, 1820, 10, 10])
 
     # Achievement pop-up: its animation pops it in and hides it again.
     logro = obj("Logro Mensaje", [

@@ -1,6 +1,8 @@
 // The match manager: its states, the game-over count-up, the record table, the sounds and the coins.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "match/game_manager.hpp"
 #include "match_scene.hpp"
 #include "player/time_bala.hpp"
@@ -65,6 +67,10 @@ struct RecordCase {
     const char* medal;  // sprite on "New Record", or "" for none
     const char* star;   // star object shown, or "" for none
 };
+
+std::ostream& operator<<(std::ostream& os, const RecordCase& c) {
+    return os << "table " << c.table[0] << "/" << c.table[1] << "/" << c.table[2] << " score " << c.score;
+}
 
 class RecordTable : public ::testing::TestWithParam<RecordCase> {};
 

@@ -1,6 +1,8 @@
 // DowPoint: the score, the lifetime count, the speed bonus, the calls out and the achievement ladder.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "match/game_manager.hpp"
 #include "match_scene.hpp"
 
@@ -56,6 +58,10 @@ struct LadderCase {
     const char* points;
 };
 
+std::ostream& operator<<(std::ostream& os, const LadderCase& c) {
+    return os << c.flagsSet << " steps set, virusDth " << c.virusDth << ", kill " << c.killsSoFar + 1;
+}
+
 class Ladder : public ::testing::TestWithParam<LadderCase> {};
 
 TEST_P(Ladder, UnlocksOnlyTheNextStepAndOnlyWhenItsConditionHolds) {
@@ -88,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LadderCase{3, 0, 399, 4, "Legend", "400 puntos"},
                       LadderCase{4, 9998, 5, 0, "", ""}, LadderCase{4, 9999, 5, 5, "Enemy", "10.000"},
                       LadderCase{5, 50000, 500, 0, "", ""},
+                      // "Asesino" waits for steps 1 to 4, however many lifetime kills there are.
+                      LadderCase{0, 20000, 5, 0, "", ""}, LadderCase{3, 20000, 100, 0, "", ""},
                       // Far past every threshold, still one step per kill.
                       LadderCase{0, 20000, 999, 1, "Beginner", "120 puntos"},
                       LadderCase{3, 20000, 999, 4, "Legend", "400 puntos"}));
@@ -124,6 +132,8 @@ struct NameCase {
     int flagsSet;
     const char* name;
 };
+
+std::ostream& operator<<(std::ostream& os, const NameCase& c) { return os << c.locale << ", step " << c.flagsSet + 1; }
 
 class PopUpLanguage : public ::testing::TestWithParam<NameCase> {};
 

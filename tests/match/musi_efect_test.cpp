@@ -2,6 +2,8 @@
 // the moment of each call.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "match_scene.hpp"
 
 namespace {
@@ -18,6 +20,10 @@ struct FlagCase {
     bool startMusic;
     bool startSound;
 };
+
+std::ostream& operator<<(std::ostream& os, const FlagCase& c) {
+    return os << "music " << c.music << ", sound " << c.sound;
+}
 
 class MusicFlags : public ::testing::TestWithParam<FlagCase> {};
 

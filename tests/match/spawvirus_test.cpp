@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 
 #include "match_scene.hpp"
 
@@ -24,6 +25,10 @@ struct CountCase {
     int present;
     int after;
 };
+
+std::ostream& operator<<(std::ostream& os, const CountCase& c) {
+    return os << c.kills << " kills, " << c.present << " present";
+}
 
 class SpawnCheck : public ::testing::TestWithParam<CountCase> {};
 
@@ -108,6 +113,10 @@ struct ShortfallCase {
     int kills;
     int drawable;  // templates 0..drawable-1 can appear
 };
+
+std::ostream& operator<<(std::ostream& os, const ShortfallCase& c) {
+    return os << c.templates << " templates, " << c.points << " points, " << c.kills << " kills";
+}
 
 class Shortfall : public ::testing::TestWithParam<ShortfallCase> {};
 

@@ -22,11 +22,13 @@
 //   ring              "thickness" (fraction of the radius), "soft" 0..1.
 //   rect, roundrect, bar  "radius" corner px (bar: fully round ends), "gloss"; fill top, fill2 bottom.
 //   pill              two-colour capsule; "vertical" (default: the longer side), "highlight".
-//   star              "points", "inner" (ratio), "jitter" 0..1 with "seed" (bursts, flashes).
+//   star              "points", "inner" (ratio), "jitter" 0..1 with "seed" (bursts, flashes),
+//                     "shade" (glint); fill at the tips, fill2 at the centre.
 //   triangle, arrow   "dir": up, down, left, right.
 //   virus             "spikes", "spikeLength", "knobSize", "spikeColor", "knob", "blotch",
 //                     "blotches", "eyes", "crown", "seed".
-//   bacteria          rod with trailing flagella: "flagella", "cilia", "spots", "eyes", "dead".
+//   bacteria          rod with trailing flagella: "flagella", "flagellaColor", "cilia", "spots",
+//                     "eyes", "dead"; fill2 is the membrane.
 //   mite              round body, 8 legs, small head: "legColor", "pattern", "eyes", "dead".
 //   splat             a dead enemy's burst: "points", "seed".
 //   coin              "mark": star, ring, none.      medal: "ribbon", "ribbon2", "mark".
@@ -34,10 +36,10 @@
 //   bomb              body, fuse and spark: "fuse", "spark".
 //   shockwave         soft ring: "thickness".
 //   crown, trophy     fill metal, fill2 shadow, "jewel".
-//   heart, lightning, atom, icon   glyphs; "bg" adds a shaded disc behind; icon takes "glyph":
+//   heart, lightning, atom, icon   glyphs; "bg" (+ "bgOutline") adds a shaded disc behind; icon takes "glyph":
 //                     pause, play, home, retry, share, sound_on, sound_off, music_on, music_off,
 //                     left, right, close, gift.
-//   hand              touch hint pointer: "ripple".
+//   hand              touch hint pointer: "ripple"; fill2 is the cuff.
 //   character         bust: "skin", "body", "body2", "hat" (none, tophat, hood, horns, crown),
 //                     "hatColor", "hat2", "eyes" (round, glow, angry), "eyeColor",
 //                     "mouth" (smile, grin, frown, none), "beard", "moustache", "hair",

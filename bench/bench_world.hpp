@@ -1,0 +1,49 @@
+#pragma once
+// A headless world over the real content and the real headless services, for the benchmarks.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/register.hpp"
+#include "engine/host.hpp"
+#include "engine/log.hpp"
+#include "engine/world.hpp"
+
+namespace bench {
+
+struct BenchWorld {
+    engine::ComponentRegistry registry;
+    std::unique_ptr<engine::Content> content;
+    engine::Services services;
+    std::unique_ptr<engine::World> world;
+    std::string dir;
+
+    BenchWorld() {
+        engine::Log::setLevel(engine::LogLevel::Error);
+        app::registerAllComponents(registry);
+        std::string error;
+        content = engine::Content::load(PYXALO_CONTENT_DIR, registry, error);
+        if (!content) throw std::runtime_error(error);
+        dir = (std::filesystem::temp_directory_path() / ("pyxalo-bench-" + std::to_string(::getpid()))).string();
+        std::filesystem::remove_all(dir);
+        engine::HostOptions ho;
+        ho.dataDir = dir;
+        engine::createHeadless(services, ho);
+        // A player who has been through the menu once.
+        services.store->setInt("inicount", 1);
+        services.store->setInt("ShowCapsule", 1);
+        services.store->setInt("StadoSonido", 1);
+        services.store->setInt("StadoMusic", 1);
+        world = std::make_unique<engine::World>(services, *content, 1);
+        world->drawEveryFrame = false;
+    }
+    ~BenchWorld() {
+        world.reset();
+        std::filesystem::remove_all(dir);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world->stepFrame(1.0f / 60.0f);
+    }
+};
+
+}  // namespace bench

@@ -1,0 +1,72 @@
+// A steady frame of a running match allocates nothing on the heap. This binary replaces the global
+// operator new to count allocations; frames that create or destroy objects may allocate what the new
+// objects need, every other frame must allocate nothing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "app/autoplay.hpp"
+#include "match/game_manager.hpp"
+#include "support/harness.hpp"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+int liveObjects(engine::World& w) {
+    int n = 0;
+    w.forEachObject([&](engine::GameObject&) { ++n; });
+    return n;
+}
+
+TEST(SteadyFrame, AllocatesNothing) {
+    test::Harness h;
+    h.store->setInt("inicount", 1);
+    h.store->setInt("ShowCapsule", 1);
+    h.store->setInt("StadoSonido", 1);
+    h.store->setInt("StadoMusic", 1);
+    h.loadScene(1);
+    h.frames(1);
+    ASSERT_EQ(h.world->loadError(), "");
+    engine::GameObject* player = h.find("Player");
+    ASSERT_NE(player, nullptr);
+    player->addComponent<app::AutoPilot>();
+    h.advance(8);  // warm-up: the match starts at 3.8 s, pools and caches fill
+    game::GameManager* gm = game::matchManager();
+    ASSERT_NE(gm, nullptr);
+    ASSERT_TRUE(gm->gameStated);
+
+    int steady = 0, allocatingFrames = 0;
+    long worst = 0;
+    for (int i = 0; i < 400 && gm->gameStated; ++i) {
+        int before = liveObjects(*h.world);
+        long a0 = g_allocations.load();
+        h.world->stepFrame(h.dt);
+        long used = g_allocations.load() - a0;
+        if (liveObjects(*h.world) != before) continue;  // a spawn or a removal: may allocate
+        ++steady;
+        if (used > 0) {
+            ++allocatingFrames;
+            worst = std::max(worst, used);
+        }
+    }
+    EXPECT_GT(steady, 100);
+    EXPECT_EQ(allocatingFrames, 0) << "worst frame: " << worst << " allocations";
+}
+
+}  // namespace
