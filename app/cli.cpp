@@ -35,6 +35,7 @@ const char* usageText() {
            "  --level N                    start in scene N (1 to 3 are the levels; 0 the menu)\n"
            "  --scenario FILE              with --headless: run a scripted scenario, print JSON lines\n"
            "  --max-seconds T              with --autoplay: stop the match after T seconds of game time\n"
+           "  --soak M                     with --headless --autoplay: M matches in a row in one process\n"
            "  --dump-store                 print the player data store as one JSON object\n"
            "  --pending-notifications      print the pending reminders as a JSON array\n"
            "  --data-dir DIR               the persistent data folder\n"
@@ -120,6 +121,14 @@ std::optional<Options> parseCommandLine(int argc, char** argv, std::string& erro
                 return std::nullopt;
             }
             o.maxSeconds = s;
+        } else if (a == "--soak") {
+            int m;
+            if (!(v = value(i, "--soak"))) return std::nullopt;
+            if (!number(std::string_view(v), m) || m < 1) {
+                error = "--soak takes a number of matches (1 or more)";
+                return std::nullopt;
+            }
+            o.soak = m;
         } else {
             error = "unknown option " + std::string(a) + " (see --help)";
             return std::nullopt;
@@ -127,6 +136,10 @@ std::optional<Options> parseCommandLine(int argc, char** argv, std::string& erro
     }
     if (!o.scenario.empty() && !o.headless) {
         error = "--scenario runs without a window: add --headless";
+        return std::nullopt;
+    }
+    if (o.soak && !(o.headless && o.autoplay)) {
+        error = "--soak is played by the bot without a window: add --headless --autoplay";
         return std::nullopt;
     }
     return o;

@@ -20,6 +20,7 @@ struct Options {
     std::string logLevel = "info";
     int level = -1;               // scene to start in (-1: the menu)
     std::optional<double> maxSeconds;
+    std::optional<int> soak;      // with --headless --autoplay: this many matches in one process
     std::string renderer = "auto";
     bool fullscreen = false;
 };

@@ -9,6 +9,7 @@
 #include "app/autoplay.hpp"
 #include "app/register.hpp"
 #include "app/scenario.hpp"
+#include "app/soak.hpp"
 #include "engine/host.hpp"
 #include "engine/log.hpp"
 #include "engine/world.hpp"
@@ -22,6 +23,8 @@ namespace app {
 using nlohmann::json;
 
 namespace {
+
+const auto g_started = std::chrono::steady_clock::now();
 
 std::string contentDir() {
     if (const char* env = std::getenv("PYXALO_CONTENT_DIR")) return env;
@@ -132,6 +135,29 @@ int runAutoplayMatch(const Options& o) {
     return r.exitCode;
 }
 
+// Many matches of the bot in one world, headless; prints one JSON line per match and a summary.
+int runSoakMode(const Options& o) {
+    Loaded l;
+    if (!loadContent(l)) return 1;
+    engine::Services services;
+    engine::HostOptions ho;
+    ho.dataDir = o.dataDir;
+    ho.lang = o.lang;
+    engine::createHeadless(services, ho);
+    uint64_t seed = o.seed.value_or(1);
+    engine::World world(services, *l.content, seed);
+    world.drawEveryFrame = false;
+    SoakOptions so;
+    so.matches = *o.soak;
+    so.seed = seed;
+    so.maxSeconds = o.maxSeconds;
+    so.frameDt = o.frameDt;
+    int status = runSoak(world, so, std::cout);
+    world.applicationPause(true);
+    services.store->checkpoint();
+    return status;
+}
+
 // Runs the loop headless or in a window until quit, --frames, or the window closes.
 int runGame(const Options& o) {
     Loaded l;
@@ -178,6 +204,9 @@ int runGame(const Options& o) {
             return 1;
         }
         ++frames;
+        if (frames == 1 && host)
+            engine::Log::info(fmt::format("first frame drawn {:.1f} ms after start",
+                                          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_started).count()));
         if (host) host->pace();
         else engine::advanceClock(world.clock(), dt);
         if (world.device().quitRequested()) running = false;
@@ -212,6 +241,7 @@ int run(const Options& o) {
         return 0;
     }
     if (!o.scenario.empty()) return runScenarioMode(o);
+    if (o.soak) return runSoakMode(o);
     if (o.autoplay && o.headless) return runAutoplayMatch(o);
     return runGame(o);
 }

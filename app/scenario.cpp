@@ -92,6 +92,10 @@ std::optional<Scenario> parseScenario(const std::string& text, const std::string
             if (text[i] == '\n') ++line;
         error = fmt::format("{}:{}: not valid JSON", file, line);
         return std::nullopt;
+    } catch (const json::exception&) {
+        // The parser also throws out_of_range for a number too large for a double (1e400).
+        error = fmt::format("{}: not valid JSON: a number is too large", file);
+        return std::nullopt;
     }
     if (!j.is_object() || !j.contains("scene") || !j.contains("steps")) {
         error = fmt::format("{}: a scenario is {{\"scene\": N or \"file\", \"steps\": [...]}}", file);

@@ -4,4 +4,5 @@ set(APP_LIB_SOURCES
   app/scenario.cpp
   app/game_app.cpp
   app/autoplay.cpp
+  app/soak.cpp
 )

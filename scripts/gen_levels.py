@@ -189,13 +189,13 @@ def button(name, rect, sprite_name, ops, label=None, label_color="#0b3b35", labe
 # ---------------------------------------------------------------- templates
 BULLETS = {
     # template: (object name, sprite, collider radius, speed, lifetime, drawn size)
-    "BalaCap1": ("Bala Capsula 1", "bullet1", 0.2, 13.0, 1.45, [0.27, 0.6]),
-    "BalaCap2": ("Bala Capsula 2", "bullet2", 0.22, 14.0, 1.4, [0.34, 0.68]),
-    "BalaCap3": ("Bala Capsula 3", "bullet3", 0.22, 15.0, 1.35, [0.34, 0.68]),
-    "BalaCap4": ("Bala Capsula 4", "bullet4", 0.22, 15.0, 1.4, [0.42, 0.42]),
-    "BalaCap5": ("Bala Capsula 5", "bullet5", 0.22, 16.0, 1.3, [0.4, 0.4]),
-    "BalaSpada": ("Bala Espada", "bullet_spada", 0.26, 17.0, 1.25, [0.31, 0.8]),
-    "BalaSfera": ("Bala Esfera", "bullet_sfera", 0.28, 18.0, 1.2, [0.5, 0.5]),
+    "BalaCap1": ("Bala Capsula 1", "bullet1", 0.26, 13.0, 1.45, [0.27, 0.6]),
+    "BalaCap2": ("Bala Capsula 2", "bullet2", 0.28, 14.0, 1.4, [0.34, 0.68]),
+    "BalaCap3": ("Bala Capsula 3", "bullet3", 0.28, 15.0, 1.35, [0.34, 0.68]),
+    "BalaCap4": ("Bala Capsula 4", "bullet4", 0.28, 15.0, 1.4, [0.42, 0.42]),
+    "BalaCap5": ("Bala Capsula 5", "bullet5", 0.28, 16.0, 1.3, [0.4, 0.4]),
+    "BalaSpada": ("Bala Espada", "bullet_spada", 0.3, 17.0, 1.25, [0.31, 0.8]),
+    "BalaSfera": ("Bala Esfera", "bullet_sfera", 0.32, 18.0, 1.2, [0.5, 0.5]),
 }
 # Bullets wait far below the playfield until the pool launches them.
 PARKED = [0, -60, 0]
@@ -246,16 +246,23 @@ def pickup_templates():
     return out
 
 
+# Where viruses that do not hunt the capsule go: two drains below the floor, to either side of the
+# capsule (camera children, so they keep their place in view). A virus on its way there crosses the
+# floor beside the capsule and dies on it; one that picked the floor itself comes straight down at the
+# capsule, like a hunter.
+DRAINS = {"drenaje1": (-3.6, -11.5), "drenaje2": (3.6, -11.5)}
+SIDES = ["drenaje1", "drenaje2"]
+
 VIRUSES = {
     # template: (object name, sprite, lives, radius, drawn size, targets, playerTarget, king, colour)
-    "VirusVerde": ("Virus Verde", "virus_green", 1, 0.45, [1.0, 1.0], ["player", "Piso"], False, False, "#5bea6b"),
-    "VirusVerdeChico": ("Virus Verde Chico", "virus_green", 1, 0.36, [0.8, 0.8], ["Piso", "player"], False, False, "#8affa6"),
-    "VirusAzul": ("Virus Azul", "virus_blue", 1, 0.45, [1.0, 1.0], ["Piso"], False, False, "#4fb3ff"),
-    "VirusRojo": ("Virus Rojo", "virus_red", 2, 0.47, [1.05, 1.05], ["player", "Piso"], True, False, "#ff5a5f"),
-    "VirusRojoGrande": ("Virus Rojo Grande", "virus_red", 3, 0.58, [1.3, 1.3], ["player", "Piso"], True, False, "#ff8a8f"),
-    "VirusMorado": ("Virus Morado", "virus_purple", 3, 0.5, [1.1, 1.1], ["Piso", "player"], False, False, "#c07bff"),
-    "VirusRey": ("Virus Rey", "virus_king", 3, 0.68, [1.5, 1.5], ["player", "Piso"], False, True, "#ff8a3d"),
-    "VirusReyFuerte": ("Virus Rey Fuerte", "virus_king", 4, 0.75, [1.65, 1.65], ["player", "Piso"], True, True, "#ffd34d"),
+    "VirusVerde": ("Virus Verde", "virus_green", 1, 0.45, [1.0, 1.0], SIDES + ["Piso"], False, False, "#5bea6b"),
+    "VirusVerdeChico": ("Virus Verde Chico", "virus_green", 1, 0.36, [0.8, 0.8], SIDES, False, False, "#8affa6"),
+    "VirusAzul": ("Virus Azul", "virus_blue", 1, 0.45, [1.0, 1.0], SIDES + ["player"], False, False, "#4fb3ff"),
+    "VirusRojo": ("Virus Rojo", "virus_red", 2, 0.47, [1.05, 1.05], SIDES, True, False, "#ff5a5f"),
+    "VirusRojoGrande": ("Virus Rojo Grande", "virus_red", 3, 0.58, [1.3, 1.3], SIDES + ["Piso"], True, False, "#ff8a8f"),
+    "VirusMorado": ("Virus Morado", "virus_purple", 3, 0.5, [1.1, 1.1], SIDES + ["Piso"], False, False, "#c07bff"),
+    "VirusRey": ("Virus Rey", "virus_king", 3, 0.68, [1.5, 1.5], SIDES, False, True, "#ff8a3d"),
+    "VirusReyFuerte": ("Virus Rey Fuerte", "virus_king", 4, 0.75, [1.65, 1.65], SIDES + ["player"], True, True, "#ffd34d"),
 }
 
 
@@ -284,9 +291,9 @@ def virus_templates():
 def enemy_shot_templates():
     return {
         "BalaAcaro": obj("Bala Acaro", [
-            body(), circle(0.2), sprite("enemy_shot", order=8, size=[0.44, 0.44]), audio(volume=0.7),
+            body(), circle(0.2), sprite("enemy_shot", order=8, size=[0.56, 0.56]), audio(volume=0.7),
             burst("#ff3b5cff", count=12, speed=(1.0, 3.0), life=0.35, size=(0.2, 0.0)),
-            comp("balaEnemy", speed=4.6, AudioSourc="Bala Acaro", colicionSound="shot_hit"),
+            comp("balaEnemy", speed=3.6, AudioSourc="Bala Acaro", colicionSound="shot_hit"),
         ], tag="balaEnemy", comment="The mite's shot: flies to where the capsule was when it left."),
     }
 
@@ -308,9 +315,9 @@ LEVELS = {
             viruses=["VirusVerde", "VirusAzul", "VirusRojo", "VirusMorado", "VirusVerdeChico", "VirusRey",
                      "VirusRojo", "VirusAzul", "VirusReyFuerte"],
             bacteria=3, mites=0, followers=0),
-    3: dict(bg="bg_level3", clear="#160504", membrane="#ffb690", accent="#ff9a3c", spoVelo=0.6,
-            viruses=["VirusRojo", "VirusMorado", "VirusAzul", "VirusVerde", "VirusRojoGrande", "VirusRey",
-                     "VirusMorado", "VirusVerdeChico", "VirusReyFuerte", "VirusRojoGrande"],
+    3: dict(bg="bg_level3", clear="#160504", membrane="#ffe6d6", accent="#ff9a3c", spoVelo=0.4,
+            viruses=["VirusRojo", "VirusMorado", "VirusAzul", "VirusVerde", "VirusVerdeChico", "VirusRey",
+                     "VirusVerde", "VirusRojoGrande", "VirusReyFuerte", "VirusMorado"],
             bacteria=2, mites=2, followers=2),
 }
 
@@ -320,10 +327,6 @@ WAYPOINTS_MITES = [(-4.4, 7.4), (-1.6, 5.6), (1.5, 7.6), (4.4, 5.4), (-3.4, 2.4)
 
 def camera_child(name, x, y, components=(), tag=None, children=()):
     return obj(name, components, children, tag=tag, position=[x, y, -CAMERA_Z])
-
-
-def world_to_canvas_y(y):
-    return 960 - y * PX_PER_UNIT
 
 
 def level_scene(n, cfg):
@@ -339,6 +342,8 @@ def level_scene(n, cfg):
         camera_child("techo", 0, CEILING_Y, [box([14, 0.9]), sprite("ceiling", order=2, size=[13.0, 0.85],
                                                                  color=cfg["membrane"])], tag="techo"),
     ]
+    for tag, (x, y) in DRAINS.items():
+        cam_children.append(camera_child(f"Drenaje {tag[-1]}", x, y, tag=tag))
     for i, name in enumerate(spawn_names):
         x = -span / 2 + span * i / (count - 1)
         cam_children.append(camera_child(name, round(x, 3), SPAWN_Y[i % 2]))
@@ -393,7 +398,7 @@ def level_scene(n, cfg):
     player = obj("Player", [
         sprite("cap1", order=6, size=[0.56, 1.12]),
         body("kinematic"), circle(0.46, [0, -0.1]),
-        comp("timeBala", shotBetw=0.6, balaIniPoint="Punta", boomba="Boomba",
+        comp("timeBala", shotBetw=0.5, balaIniPoint="Punta", boomba="Boomba",
              balaCap1="BalaCap1", balaCap2="BalaCap2", balaCap3="BalaCap3", balaCap4="BalaCap4",
              balaCap5="BalaCap5", spada="BalaSpada", sfera="BalaSfera", moveHand="Personaje",
              ouput="Sonido Disparo", capsuleGo="shot", monedas=0, monedastxt="Monedas Texto",
@@ -429,7 +434,7 @@ def level_scene(n, cfg):
             body(), circle(0.45), sprite("mite", order=5, size=[1.04, 1.04]), audio(volume=0.6),
             burst("#e0663aff", count=18, speed=(1.5, 4.0), life=0.6),
             comp("Acaro", speed=round(1.4 + 0.3 * i, 2), stopDistance=0.9, retraDistance=0.35, vidaEnemy=3,
-                 proyctil="BalaAcaro", starTimeBtwShot=round(3.6 + 0.7 * i, 2), AudioSource=name, shotSound="mite_shot",
+                 proyctil="BalaAcaro", starTimeBtwShot=round(5.0 + 1.0 * i, 2), AudioSource=name, shotSound="mite_shot",
                  life="mite", death="mite_dead", vidaMuerte=name),
         ], tag="acaro", position=[x, y, 0]))
     for i in range(cfg["followers"]):
@@ -517,11 +522,13 @@ def level_scene(n, cfg):
                                              comp("TouchPosition", JosystPosition="Joystick", Drag="Joystick")],
                         rect=[540, 1500, 1080, 840],
                         comment="Transparent: a touch anywhere in the lower screen steers.")
+    # The joystick takes the whole bottom strip itself, so a thumb anywhere down there steers and lifting
+    # it stops the capsule; touches higher up land on the touch surface, which moves the joystick there.
     joystick = obj("Joystick", [comp("Joystick", background="Joystick Fondo", handle="Joystick Perilla",
                                      axisMode="horizontal", handleRange=1, keyboard=True)], [
-        obj("Joystick Fondo", [image("joystick_bg")], rect=[0, 0, 170, 170]),
-        obj("Joystick Perilla", [image("joystick_knob")], rect=[0, 0, 80, 80]),
-    ], rect=[540, 1848, 170, 170])
+        obj("Joystick Fondo", [image("joystick_bg")], rect=[0, 58, 170, 170]),
+        obj("Joystick Perilla", [image("joystick_knob")], rect=[0, 58, 80, 80]),
+    ], rect=[540, 1790, 1080, 260])
     touch_hint = obj("Tuto Touch", [comp("touchTuto", TouchControl="Mano")], [
         obj("Mano", [image("hand", color=[1, 1, 1, 0], raycast=False, aspect=True),
                      animation(clip(1.0, [

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -47,6 +48,10 @@ bool parseJson(const std::string& text, const std::string& file, json& out, std:
         auto cut = what.find("parse error");
         if (cut != std::string::npos) what = what.substr(cut);
         error = fmt::format("{}:{}:{}: syntax error: {}", file, line, col, what);
+        return false;
+    } catch (const json::exception&) {
+        // The parser also throws out_of_range for a number too large for a double (1e400).
+        error = fmt::format("{}: a number is too large", file);
         return false;
     }
 }
@@ -160,6 +165,49 @@ bool Content::parseObject(const json& j, const std::string& file, ObjectDesc& ou
     return true;
 }
 
+bool Content::readTemplates(const json& j, const std::string& file, std::vector<std::string>& added,
+                            std::string& error) {
+    if (!j.is_object() || !j.contains("templates") || !j["templates"].is_object()) {
+        error = fmt::format("{}: needs a \"templates\" object", file);
+        return false;
+    }
+    for (auto it = j["templates"].begin(); it != j["templates"].end(); ++it) {
+        auto t = std::make_unique<Template>();
+        t->name = it.key();
+        t->file = file;
+        if (!parseObject(it.value(), file, t->root, error)) return false;
+        if (m_templates.count(t->name)) {
+            error = fmt::format("{}: template \"{}\" is defined twice", file, t->name);
+            return false;
+        }
+        added.push_back(t->name);
+        m_templates[t->name] = std::move(t);
+    }
+    return true;
+}
+
+bool Content::checkTemplates(const std::vector<std::string>& names, std::string& error) const {
+    for (const std::string& name : names) {
+        const Template& t = *m_templates.at(name);
+        std::vector<std::string> inside;
+        collectNames(t.root, inside);
+        if (!ContentChecker::check(*this, t.root, t.file, inside, error)) return false;
+    }
+    return true;
+}
+
+bool Content::addTemplatesText(const std::string& text, const std::string& file, std::string& error) {
+    json j;
+    std::vector<std::string> added;
+    bool ok = parseJson(text, file, j, error) && readTemplates(j, file, added, error) && checkTemplates(added, error);
+    if (!ok) removeTemplates(file);
+    return ok;
+}
+
+void Content::removeTemplates(const std::string& file) {
+    std::erase_if(m_templates, [&](const auto& entry) { return entry.second->file == file; });
+}
+
 std::unique_ptr<Content> Content::load(const std::string& dir, const ComponentRegistry& registry, std::string& error) {
     auto c = std::unique_ptr<Content>(new Content());
     c->m_dir = dir;
@@ -207,31 +255,16 @@ std::unique_ptr<Content> Content::load(const std::string& dir, const ComponentRe
 
     // Templates: read every file first, so that templates may refer to one another.
     if (cfg.contains("templates")) {
+        std::vector<std::string> added;
         for (const json& f : cfg["templates"]) {
             std::string file = f.get<std::string>();
             json j;
             if (!loadJsonFile(dir + "/" + file, file, j, error)) return nullptr;
-            if (!j.is_object() || !j.contains("templates") || !j["templates"].is_object()) {
-                error = fmt::format("{}: needs a \"templates\" object", file);
-                return nullptr;
-            }
-            for (auto it = j["templates"].begin(); it != j["templates"].end(); ++it) {
-                auto t = std::make_unique<Template>();
-                t->name = it.key();
-                t->file = file;
-                if (!c->parseObject(it.value(), file, t->root, error)) return nullptr;
-                if (c->m_templates.count(t->name)) {
-                    error = fmt::format("{}: template \"{}\" is defined twice", file, t->name);
-                    return nullptr;
-                }
-                c->m_templates[t->name] = std::move(t);
-            }
+            if (!c->readTemplates(j, file, added, error)) return nullptr;
         }
-        for (const auto& [name, t] : c->m_templates) {
-            std::vector<std::string> names;
-            collectNames(t->root, names);
-            if (!ContentChecker::check(*c, t->root, t->file, names, error)) return nullptr;
-        }
+        // Checked in name order, so that of several faults the same one is always reported.
+        std::sort(added.begin(), added.end());
+        if (!c->checkTemplates(added, error)) return nullptr;
     }
     return c;
 }
@@ -260,11 +293,26 @@ std::shared_ptr<const SceneDesc> Content::scene(int index, std::string& error) {
 std::shared_ptr<const SceneDesc> Content::sceneFile(const std::string& path, std::string& error) {
     std::string shown = path;
     if (shown.rfind(m_dir + "/", 0) == 0) shown = shown.substr(m_dir.size() + 1);
+    std::string text;
+    if (!readFile(path, text)) {
+        error = fmt::format("{}: cannot read the file", shown);
+        return nullptr;
+    }
+    auto s = sceneText(text, shown, error);
+    if (!s) return nullptr;
+    auto named = std::make_shared<SceneDesc>(*s);
+    std::string n = path.substr(path.find_last_of('/') + 1);
+    named->name = n.substr(0, n.find_last_of('.'));
+    return named;
+}
+
+std::shared_ptr<const SceneDesc> Content::sceneText(const std::string& text, const std::string& shown,
+                                                    std::string& error) const {
     json j;
-    if (!loadJsonFile(path, shown, j, error)) return nullptr;
+    if (!parseJson(text, shown, j, error)) return nullptr;
     auto s = std::make_shared<SceneDesc>();
     s->file = shown;
-    std::string n = path.substr(path.find_last_of('/') + 1);
+    std::string n = shown.substr(shown.find_last_of('/') + 1);
     s->name = n.substr(0, n.find_last_of('.'));
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
         error = fmt::format("{}: a scene needs an \"objects\" array", shown);
@@ -278,7 +326,7 @@ std::shared_ptr<const SceneDesc> Content::sceneFile(const std::string& path, std
     }
     if (j.contains("clear")) {
         const json& cl = j["clear"];
-        if (!cl.is_array() || cl.size() < 3) {
+        if (!cl.is_array() || cl.size() < 3 || !cl[0].is_number() || !cl[1].is_number() || !cl[2].is_number()) {
             error = fmt::format("{}: \"clear\" expects [r, g, b]", shown);
             return nullptr;
         }

@@ -18,8 +18,10 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::setActive(bool active) {
     if (m_active == active) return;
+    bool wasActive = activeInHierarchy();
     m_active = active;
     if (active && activeInHierarchy()) m_world->onBecameActive(*this);
+    else if (!active && wasActive) m_world->onBecameInactive(*this);
 }
 
 void GameObject::setParent(GameObject* parent) {

@@ -38,6 +38,7 @@ struct PhysicsSystem::Listener final : b2ContactListener {
 
 PhysicsSystem::PhysicsSystem() : m_world(std::make_unique<b2World>(b2Vec2(0, -9.81f))), m_listener(std::make_unique<Listener>()) {
     m_listener->out = &m_contacts;
+    m_contacts.reserve(512);  // a busy frame stays within this, so contacts do not allocate
     m_world->SetContactListener(m_listener.get());
 }
 

@@ -11,6 +11,7 @@ void registerEngineComponents(ComponentRegistry& registry) {
     registry.add<Image>();
     registry.add<Text>();
     registry.add<Button>();
+    registry.add<CallOnStart>();
     registry.add<AudioSource>();
     registry.add<Animation>();
     registry.add<Animator>();

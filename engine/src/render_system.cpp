@@ -64,16 +64,15 @@ bool RenderSystem::spriteRegistered(int id) const {
 }
 
 void RenderSystem::forgetSprite(int id) {
-    if (!spriteRegistered(id)) return;
-    m_registered[size_t(id)] = 0;
-    m_released.push_back(id);
+    if (spriteRegistered(id)) m_registered[size_t(id)] = 0;
 }
 
 bool RenderSystem::ensureSprite(World& world, Renderer& r, int id) {
     Content& content = world.content();
     if (id < 0 || id >= content.spriteCount()) return false;
     if (m_registered.size() < size_t(content.spriteCount())) m_registered.resize(size_t(content.spriteCount()), 0);
-    if (!m_registered[size_t(id)]) {
+    // Pixels the content let go of went from the back end with them: hand them over again.
+    if (!m_registered[size_t(id)] || !content.spriteLoaded(id)) {
         r.registerSprite(id, content.sprite(id).image);
         m_registered[size_t(id)] = 1;
     }
@@ -91,11 +90,6 @@ void RenderSystem::draw(World& world) {
         // Another back end holds none of our sprites.
         m_renderer = r;
         std::fill(m_registered.begin(), m_registered.end(), 0);
-        m_released.clear();
-    } else if (!m_released.empty()) {
-        for (int id : m_released)
-            if (!spriteRegistered(id)) r->releaseSprite(id);
-        m_released.clear();
     }
 
     // The largest 9:16 area centred in the output; the rest stays black.

@@ -20,8 +20,8 @@ public:
     // The topmost active UI element under a point in reference pixels that takes pointer events
     // (itself or through a parent), or null.
     GameObject* pick(World& world, Vec2 refPos);
-    // The sprite's pixels were released (unused assets unloaded): the renderer drops its copy at the
-    // next draw, and the next use of the sprite hands it over again.
+    // The sprite was released from the content and the renderer (unused assets unloaded): its next
+    // use hands it over again. A sprite the content no longer holds is handed over again anyway.
     void forgetSprite(int id);
     // Whether the current renderer holds the sprite (sprites reach it on their first draw).
     bool spriteRegistered(int id) const;
@@ -50,7 +50,6 @@ private:
 
     std::vector<WorldItem> m_items;
     std::vector<uint8_t> m_registered;  // by sprite id, for m_renderer
-    std::vector<int> m_released;        // forgotten since the last draw
     const Renderer* m_renderer = nullptr;
     RectF m_viewport{0, 0, 1080, 1920};
     float m_scale = 1;

@@ -310,7 +310,8 @@ void World::activateTree(GameObject& obj) {
 }
 
 void World::wake(GameObject& obj) {
-    // Awake runs on the first activation of each component, parents before children.
+    // Awake runs on the first activation of each component, parents before children; onEnable
+    // follows it on that and every later activation.
     for (size_t i = 0; i < obj.m_components.size(); ++i) {
         Component* c = obj.m_components[i].get();
         if (!c->m_awoken) {
@@ -318,6 +319,8 @@ void World::wake(GameObject& obj) {
             c->awake();
             if (!obj.activeInHierarchy()) return;  // awake may deactivate its own object
         }
+        c->onEnable();
+        if (!obj.activeInHierarchy()) return;
     }
     for (size_t i = 0; i < obj.m_children.size(); ++i) {
         GameObject* child = obj.m_children[i];
@@ -328,6 +331,14 @@ void World::wake(GameObject& obj) {
 void World::onBecameActive(GameObject& obj) {
     if (m_building) return;
     wake(obj);
+}
+
+void World::onBecameInactive(GameObject& obj) {
+    if (m_building) return;
+    for (size_t i = 0; i < obj.m_components.size(); ++i)
+        if (obj.m_components[i]->m_awoken) obj.m_components[i]->onDisable();
+    for (size_t i = 0; i < obj.m_children.size(); ++i)
+        if (obj.m_children[i]->m_active) onBecameInactive(*obj.m_children[i]);
 }
 
 // --- objects ---

@@ -1,6 +1,9 @@
 // A steady frame of a running match allocates nothing on the heap. This binary replaces the global
 // operator new to count allocations; frames that create or destroy objects may allocate what the new
 // objects need, every other frame must allocate nothing.
+// The replacements below pair malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,12 +14,25 @@
 #include "match/game_manager.hpp"
 #include "support/harness.hpp"
 
+#include <execinfo.h>
+#include <unistd.h>
+
 namespace {
 std::atomic<long> g_allocations{0};
+// With PYXALO_ALLOC_TRACE set, every allocation inside a measured frame prints its call stack.
+std::atomic<bool> g_trace{false};
 }
 
 void* operator new(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_trace.load(std::memory_order_relaxed)) {
+        g_trace = false;
+        void* frames[32];
+        int depth = backtrace(frames, 32);
+        backtrace_symbols_fd(frames, depth, 2);
+        (void)!write(2, "----\n", 5);
+        g_trace = true;
+    }
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -51,12 +67,15 @@ TEST(SteadyFrame, AllocatesNothing) {
     ASSERT_NE(gm, nullptr);
     ASSERT_TRUE(gm->gameStated);
 
+    const bool trace = std::getenv("PYXALO_ALLOC_TRACE") != nullptr;
     int steady = 0, allocatingFrames = 0;
     long worst = 0;
     for (int i = 0; i < 400 && gm->gameStated; ++i) {
         int before = liveObjects(*h.world);
         long a0 = g_allocations.load();
+        g_trace = trace;
         h.world->stepFrame(h.dt);
+        g_trace = false;
         long used = g_allocations.load() - a0;
         if (liveObjects(*h.world) != before) continue;  // a spawn or a removal: may allocate
         ++steady;

@@ -210,19 +210,34 @@ TEST_F(RenderTest, PreserveAspectFitsTheSpriteInsideItsRect) {
     EXPECT_FLOAT_EQ(rec->sprites[0].h, 50);
 }
 
-TEST_F(RenderTest, SpritesReachTheRendererOnceAndAgainAfterBeingForgotten) {
+TEST_F(RenderTest, SpritesReachTheRendererOnceAndAgainAfterBeingUnloaded) {
     record();
-    scene(std::string(kCamera) + R"(, {"name": "S", "components": [{"type": "SpriteRenderer", "sprite": "white"}]},
-        {"name": "T", "components": [{"type": "SpriteRenderer", "sprite": "white"}]})");
+    scene(std::string(kCamera) + R"(, {"name": "S", "components": [{"type": "SpriteRenderer", "sprite": "bomb"}]},
+        {"name": "T", "components": [{"type": "SpriteRenderer", "sprite": "bomb"}]})");
     h.frames(3);
-    int white = sprite("white");
-    EXPECT_EQ(std::count(rec->registered.begin(), rec->registered.end(), white), 1);
-    EXPECT_TRUE(h.world->rendering().spriteRegistered(white));
-    h.world->rendering().forgetSprite(white);
-    EXPECT_FALSE(h.world->rendering().spriteRegistered(white));
+    int bomb = sprite("bomb");
+    EXPECT_EQ(std::count(rec->registered.begin(), rec->registered.end(), bomb), 1);
+    EXPECT_TRUE(h.world->rendering().spriteRegistered(bomb));
+
+    h.comp<engine::SpriteRenderer>("S")->sprite.id = sprite("white");
+    h.comp<engine::SpriteRenderer>("T")->sprite.id = sprite("white");
     h.frames(1);
-    EXPECT_EQ(rec->released, std::vector<int>{white});
-    EXPECT_EQ(std::count(rec->registered.begin(), rec->registered.end(), white), 2);
+    h.world->unloadUnusedAssets();
+    EXPECT_FALSE(h.world->rendering().spriteRegistered(bomb));
+    EXPECT_EQ(std::count(rec->released.begin(), rec->released.end(), bomb), 1);
+
+    h.comp<engine::SpriteRenderer>("S")->sprite.id = bomb;
+    h.frames(2);
+    EXPECT_EQ(std::count(rec->registered.begin(), rec->registered.end(), bomb), 2);
+}
+
+TEST_F(RenderTest, ASpriteTheContentDroppedIsHandedOverAgain) {
+    record();
+    scene(std::string(kCamera) + R"(, {"name": "S", "components": [{"type": "SpriteRenderer", "sprite": "bomb"}]})");
+    int bomb = sprite("bomb");
+    h.content->releaseSprite(bomb);
+    h.frames(1);
+    EXPECT_EQ(std::count(rec->registered.begin(), rec->registered.end(), bomb), 2);
 }
 
 TEST_F(RenderTest, ParticlesBurstLiveTheirLifetimeAndLeaveTheGamesRandomAlone) {

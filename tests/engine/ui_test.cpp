@@ -218,9 +218,13 @@ TEST_F(UiTest, ClipsReachTheDeviceOnceAndAReplayRestarts) {
     EXPECT_EQ(audio->stopped, std::vector<int>{0});
     EXPECT_FLOAT_EQ(audio->lastVolume, 0.5f);
     EXPECT_TRUE(source->isPlaying());
+    // A clip the content let go of is handed over again.
+    h.content->releaseClip(shot);
+    source->play();
+    EXPECT_EQ(audio->registered, (std::vector<int>{shot, shot}));
     h.world->destroy(*h.find("S"));
     h.frames(1);
-    EXPECT_EQ(audio->stopped, (std::vector<int>{0, 1}));
+    EXPECT_EQ(audio->stopped, (std::vector<int>{0, 1, 2}));
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ public:
         v.operation("Ping", &Probe::Ping);
     }
     void awake() override { ++awakes; }
+    void onEnable() override { ++enables; }
+    void onDisable() override { ++disables; }
     void start() override { ++starts; }
     void update() override { ++updates; }
     void fixedUpdate() override { ++fixedSteps; }
@@ -31,7 +33,7 @@ public:
     std::string label;
     engine::ObjectRef other;
     engine::TemplateRef spawn;
-    int awakes = 0, starts = 0, updates = 0, fixedSteps = 0, pings = 0;
+    int awakes = 0, starts = 0, updates = 0, fixedSteps = 0, pings = 0, enables = 0, disables = 0;
     std::vector<double> ticks;
     std::vector<std::string> contacts;
 };
@@ -147,6 +149,29 @@ TEST_F(WorldTest, AwakeOnFirstActivationAndStartBeforeFirstUpdate) {
     h.find("A")->setActive(false);
     h.find("A")->setActive(true);
     EXPECT_EQ(p->awakes, 1);
+}
+
+TEST_F(WorldTest, SwitchingAParentOffAndOnReachesItsChildren) {
+    scene(R"({"name": "P", "children": [{"name": "C", "components": [{"type": "Probe"}]},
+                                         {"name": "Off", "active": false, "components": [{"type": "Probe"}]}]})");
+    Probe* c = probe("C");
+    EXPECT_EQ(c->enables, 1);
+    h.find("P")->setActive(false);
+    EXPECT_EQ(c->disables, 1);
+    EXPECT_EQ(probe("Off")->disables, 0);  // it was not active to begin with
+    h.find("P")->setActive(true);
+    EXPECT_EQ(c->enables, 2);
+    EXPECT_EQ(c->awakes, 1);
+    EXPECT_EQ(probe("Off")->awakes, 0);
+}
+
+TEST_F(WorldTest, CallOnStartRunsItsBindingsBeforeTheFirstFrame) {
+    scene(R"({"name": "Target", "components": [{"type": "Probe"}]},
+             {"name": "Starter", "components": [{"type": "CallOnStart",
+               "calls": [{"object": "Target", "component": "Probe", "op": "Ping"}]}]})");
+    EXPECT_EQ(probe("Target")->pings, 1);
+    h.frames(5);
+    EXPECT_EQ(probe("Target")->pings, 1);
 }
 
 TEST_F(WorldTest, TriggerContactReachesBothObjectsOnce) {

@@ -132,4 +132,18 @@ TEST_F(MovementTest, TouchMovesTheJoystickToTheFirstTouchButInputStaysMeasuredFr
     EXPECT_GT(player->position().z, 3);
 }
 
+TEST_F(MovementTest, AGestureStartedOnTheTouchSurfaceKeepsSteeringTheJoystick) {
+    load(R"(, {"name": "Surface", "rect": [540, 500, 1080, 1000],
+         "components": [{"type": "Image"}, {"type": "TouchPosition", "JosystPosition": "Stick", "Drag": "Stick"}]})");
+    h.world->input().pointer(PointerEvent{7, kCenter, PointerPhase::Down});
+    h.frames(1);
+    // The finger then slides right: the drags reach the joystick, not just the surface it went down on.
+    h.world->input().pointer(PointerEvent{7, {kCenter.x + 1000, kCenter.y}, PointerPhase::Move});
+    h.frames(1);
+    EXPECT_NEAR(stick->input().x, 1, 1e-4);
+    h.world->input().pointer(PointerEvent{7, {kCenter.x + 1000, kCenter.y}, PointerPhase::Up});
+    h.frames(1);
+    EXPECT_EQ(stick->input(), (Vec2{0, 0}));
+}
+
 }  // namespace

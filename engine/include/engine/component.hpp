@@ -42,6 +42,9 @@ public:
 
     // Hooks.
     virtual void awake() {}
+    // After awake, each time the object becomes active in the hierarchy; and when it stops being so.
+    virtual void onEnable() {}
+    virtual void onDisable() {}
     virtual void start() {}
     virtual void update() {}
     virtual void fixedUpdate() {}

@@ -112,6 +112,18 @@ private:
     bool m_pressed = false;
 };
 
+// Runs each binding of a list, as a tap on a control does; a missing target is warned of once.
+void runBindings(GameObject& owner, const std::vector<Binding>& bindings);
+
+// Runs its bound operations once, before its first frame (a scene that shows a state at start).
+class CallOnStart final : public Component {
+    PYX_COMPONENT(CallOnStart)
+public:
+    void describe(FieldVisitor& v) override;
+    void start() override;
+    std::vector<Binding> calls;
+};
+
 // --- sound ---
 
 class AudioSource final : public Component {
@@ -119,6 +131,8 @@ class AudioSource final : public Component {
 public:
     void describe(FieldVisitor& v) override;
     void awake() override;
+    void onEnable() override;
+    void onDisable() override;
     void onDestroy() override;
     void setClip(ClipRef c) { clip = c; }
     void play();   // restarts the clip from its beginning
@@ -189,7 +203,7 @@ public:
     void start() override;
     void lateUpdate() override;
     // Plays a state from a normalised time (0 its beginning). Layer -1: whichever layer holds it.
-    void play(const std::string& state, int layer = -1, float normalizedTime = 0);
+    void play(std::string_view state, int layer = -1, float normalizedTime = 0);
     const std::string& currentState() const { return m_state; }
     bool isPlaying() const { return m_playing; }
     JsonText states;  // {"state name": clip, ...}

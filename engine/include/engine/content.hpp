@@ -75,6 +75,13 @@ public:
     std::shared_ptr<const SceneDesc> scene(int index, std::string& error);
     // A scene file outside the build list (tests, level designers).
     std::shared_ptr<const SceneDesc> sceneFile(const std::string& path, std::string& error);
+    // A scene given as text; `shownName` stands for the file in messages and names the scene.
+    std::shared_ptr<const SceneDesc> sceneText(const std::string& text, const std::string& shownName,
+                                               std::string& error) const;
+    // Reads and checks one more template file given as text. On error nothing of it is kept.
+    bool addTemplatesText(const std::string& text, const std::string& file, std::string& error);
+    // Forgets the templates read from `file` (nothing built from them may still be alive).
+    void removeTemplates(const std::string& file);
 
     const Template* findTemplate(const std::string& name) const;
     int spriteId(const std::string& name) const;  // -1 if unknown
@@ -97,6 +104,10 @@ public:
     bool parseObject(const nlohmann::json& j, const std::string& file, ObjectDesc& out, std::string& error) const;
 
 private:
+    bool readTemplates(const nlohmann::json& j, const std::string& file, std::vector<std::string>& added,
+                       std::string& error);
+    bool checkTemplates(const std::vector<std::string>& names, std::string& error) const;
+
     std::string m_dir;
     const ComponentRegistry* m_registry = nullptr;
     nlohmann::json m_config;

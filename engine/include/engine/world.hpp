@@ -136,6 +136,7 @@ private:
     void sweepDestroyed();
     void destroyNow(GameObject& obj);
     void onBecameActive(GameObject& obj);
+    void onBecameInactive(GameObject& obj);
 
     Services& m_services;
     Content& m_content;

@@ -46,13 +46,13 @@ void Animator::start() {
     if (!defaultState.empty() && m_current < 0) play(defaultState);
 }
 
-void Animator::play(const std::string& state, int /*layer*/, float normalizedTime) {
+void Animator::play(std::string_view state, int /*layer*/, float normalizedTime) {
     // There is one layer: every state lives on it.
     parse();
     for (size_t i = 0; i < m_clips.size(); ++i) {
         if (m_clips[i].name != state) continue;
         m_current = int(i);
-        m_state = state;
+        m_state.assign(state);  // reuses its capacity: a shot restarts the state without allocating
         m_time = std::max(0.0f, normalizedTime) * m_clips[i].length;
         if (m_time > m_clips[i].length) m_time = m_clips[i].loop ? std::fmod(m_time, m_clips[i].length) : m_clips[i].length;
         m_playing = true;
@@ -60,7 +60,7 @@ void Animator::play(const std::string& state, int /*layer*/, float normalizedTim
         if (!gameObject().activeSelf()) m_playing = false;
         return;
     }
-    Log::warnOnce("animator-state:" + gameObject().name() + ":" + state,
+    Log::warnOnce("animator-state:" + gameObject().name() + ":" + std::string(state),
                   fmt::format("animator on \"{}\" has no state \"{}\"", gameObject().name(), state));
 }
 

@@ -16,9 +16,15 @@ void AudioSource::describe(FieldVisitor& v) {
     v.operation("Stop", &AudioSource::stop);
 }
 
-void AudioSource::awake() {
+void AudioSource::awake() {}
+
+// As on a device: a source whose object is switched off falls silent, and one that plays on awake
+// starts again when its object comes back.
+void AudioSource::onEnable() {
     if (playOnAwake) play();
 }
+
+void AudioSource::onDisable() { stop(); }
 
 void AudioSource::onDestroy() { stop(); }
 

@@ -25,30 +25,35 @@ void Button::onPointerUp(const PointerEvent& e) {
     press();
 }
 
-void Button::press() {
+void runBindings(GameObject& owner, const std::vector<Binding>& bindings) {
     // By index: an operation may add bindings, and the list must not move under the loop.
-    for (size_t i = 0; i < onClick.size(); ++i) {
-        const Binding& b = onClick[i];
-        std::string key = fmt::format("button-binding:{}:{}", gameObject().name(), i);
+    for (size_t i = 0; i < bindings.size(); ++i) {
+        const Binding& b = bindings[i];
+        std::string key = fmt::format("binding:{}:{}", owner.name(), i);
         GameObject* target = b.object.get();
         if (!target) {
-            Log::warnOnce(key, fmt::format("button \"{}\": the object bound to \"{}\" is gone", gameObject().name(), b.op));
+            Log::warnOnce(key, fmt::format("\"{}\": the object bound to \"{}\" is gone", owner.name(), b.op));
             continue;
         }
         Component* c = b.component ? target->getComponent(*b.component) : nullptr;
         if (!c) {
-            Log::warnOnce(key, fmt::format("button \"{}\": \"{}\" has no {} for \"{}\"", gameObject().name(),
-                                           target->name(), b.component ? b.component->name : "component", b.op));
+            Log::warnOnce(key, fmt::format("\"{}\": \"{}\" has no {} for \"{}\"", owner.name(), target->name(),
+                                           b.component ? b.component->name : "component", b.op));
             continue;
         }
         Operation fn = World::findOperation(*c, b.op);
         if (!fn) {
-            Log::warnOnce(key, fmt::format("button \"{}\": {} has no operation \"{}\"", gameObject().name(),
-                                           c->type().name, b.op));
+            Log::warnOnce(key, fmt::format("\"{}\": {} has no operation \"{}\"", owner.name(), c->type().name, b.op));
             continue;
         }
         (c->*fn)();
     }
 }
+
+void Button::press() { runBindings(gameObject(), onClick); }
+
+void CallOnStart::describe(FieldVisitor& v) { v.field("calls", calls, FieldKind::Designer); }
+
+void CallOnStart::start() { runBindings(gameObject(), calls); }
 
 }  // namespace engine

@@ -28,7 +28,8 @@ void ensureClipRegistered(World& world, int clip) {
     if (clip < 0 || clip >= world.content().clipCount()) return;
     Registered& r = registered(world.audio());
     if (r.ids.size() < size_t(world.content().clipCount())) r.ids.resize(size_t(world.content().clipCount()), false);
-    if (r.ids[size_t(clip)]) return;
+    // A clip the content let go of left the device with it (unused assets unloaded).
+    if (r.ids[size_t(clip)] && world.content().clipLoaded(clip)) return;
     world.audio().registerClip(clip, world.content().clip(clip).pcm);
     r.ids[size_t(clip)] = true;
 }

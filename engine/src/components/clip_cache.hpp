@@ -6,8 +6,8 @@ class World;
 
 // Makes sure the world's sound device holds the clip.
 void ensureClipRegistered(World& world, int clip);
-// The clip was released (unused assets unloaded): the device drops it, and the next play hands it
-// over again.
+// The device should drop the clip; the next play hands it over again. (A clip released from the
+// content is handed over again on its next play in any case.)
 void forgetClip(World& world, int clip);
 
 }  // namespace engine

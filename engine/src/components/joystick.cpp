@@ -30,7 +30,11 @@ void Joystick::start() {
     m_hasCenter = true;
 }
 
-void Joystick::onPointerDown(const PointerEvent& e) { apply(e.position); }
+void Joystick::onPointerDown(const PointerEvent& e) {
+    // A pointer-down handed on by a touch surface still makes the rest of the gesture ours.
+    world().capturePointer(e.pointerId, gameObject());
+    apply(e.position);
+}
 
 void Joystick::onDrag(const PointerEvent& e) { apply(e.position); }
 

@@ -1,0 +1,368 @@
+#include "canvas_renderer.hpp"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log.hpp"
+
+namespace engine {
+
+namespace {
+
+// The state the glue keeps on the JavaScript side, one per page.
+EM_JS(int, pyx_canvas_init, (const char* id), {
+    const canvas = document.getElementById(UTF8ToString(id));
+    if (!canvas) return 0;
+    // No alpha: the page behind never shows through, which spares the browser a blend per pixel.
+    const ctx = canvas.getContext("2d", {alpha: false});
+    if (!ctx) return 0;
+    ctx.imageSmoothingEnabled = true;
+    ctx.imageSmoothingQuality = "low";
+    Module.pyxCanvas = {
+        canvas: canvas,
+        ctx: ctx,
+        sprites: [],
+        clipped: false,
+        fill: "",
+        font: "",
+        layouts: new Map(),
+        // A tinted copy of a sprite per tint colour; a few per sprite, the oldest dropped first.
+        tinted: function(s, r, g, b) {
+            const key = (r << 16) | (g << 8) | b;
+            let t = s.tints.get(key);
+            if (t) return t;
+            t = document.createElement("canvas");
+            t.width = s.w;
+            t.height = s.h;
+            const c = t.getContext("2d");
+            c.drawImage(s.img, 0, 0);
+            c.globalCompositeOperation = "multiply";
+            c.fillStyle = "rgb(" + r + "," + g + "," + b + ")";
+            c.fillRect(0, 0, s.w, s.h);
+            c.globalCompositeOperation = "destination-in";
+            c.drawImage(s.img, 0, 0);
+            if (s.tints.size >= 16) s.tints.delete(s.tints.keys().next().value);
+            s.tints.set(key, t);
+            return t;
+        },
+        // Lines of a text in a box width (0: no wrapping): at spaces, and between any two characters of
+        // a word too long for the line (Japanese and Chinese have no spaces).
+        layout: function(text, font, width) {
+            const key = font + "|" + width + "|" + text;
+            let lines = this.layouts.get(key);
+            if (lines) return lines;
+            lines = [];
+            const ctx = this.ctx;
+            for (const para of text.split("\n")) {
+                if (width <= 0 || ctx.measureText(para).width <= width) {
+                    lines.push(para);
+                    continue;
+                }
+                let line = "";
+                for (const piece of para.split(/( +)/)) {
+                    if (piece === "") continue;
+                    if (/^ +$/.test(piece)) {
+                        if (line !== "") line += piece;
+                        continue;
+                    }
+                    if (ctx.measureText(line + piece).width <= width) {
+                        line += piece;
+                        continue;
+                    }
+                    if (line.trim() !== "") lines.push(line.trimEnd());
+                    line = "";
+                    if (ctx.measureText(piece).width <= width) {
+                        line = piece;
+                        continue;
+                    }
+                    // Character by character (by code point, so no surrogate pair is split).
+                    for (const ch of piece) {
+                        if (line !== "" && ctx.measureText(line + ch).width > width) {
+                            lines.push(line);
+                            line = ch;
+                        } else {
+                            line += ch;
+                        }
+                    }
+                }
+                lines.push(line.trimEnd());
+            }
+            if (this.layouts.size > 512) this.layouts.clear();
+            this.layouts.set(key, lines);
+            return lines;
+        }
+    };
+    return 1;
+});
+
+// Sets the backing store to the canvas's CSS size times the device pixel ratio (at most `maxRatio`).
+// Writes the backing width and height and the CSS width and height; returns 1 when the size changed.
+EM_JS(int, pyx_canvas_sync, (double maxRatio, double* out), {
+    const R = Module.pyxCanvas;
+    const c = R.canvas;
+    const cssW = c.clientWidth || window.innerWidth;
+    const cssH = c.clientHeight || window.innerHeight;
+    const ratio = Math.min(window.devicePixelRatio || 1, maxRatio);
+    const w = Math.max(1, Math.round(cssW * ratio));
+    const h = Math.max(1, Math.round(cssH * ratio));
+    let changed = 0;
+    if (c.width !== w || c.height !== h) {
+        c.width = w;
+        c.height = h;
+        // A new size resets the context's state.
+        R.clipped = false;
+        R.fill = "";
+        R.font = "";
+        R.ctx.imageSmoothingEnabled = true;
+        R.ctx.imageSmoothingQuality = "low";
+        changed = 1;
+    }
+    HEAPF64[(out >> 3) + 0] = w;
+    HEAPF64[(out >> 3) + 1] = h;
+    HEAPF64[(out >> 3) + 2] = cssW;
+    HEAPF64[(out >> 3) + 3] = cssH;
+    return changed;
+});
+
+EM_JS(void, pyx_canvas_register, (int id, const uint8_t* rgba, int w, int h), {
+    const R = Module.pyxCanvas;
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4).slice();
+    const img = document.createElement("canvas");
+    img.width = w;
+    img.height = h;
+    img.getContext("2d").putImageData(new ImageData(pixels, w, h), 0, 0);
+    R.sprites[id] = {img: img, w: w, h: h, tints: new Map()};
+});
+
+EM_JS(void, pyx_canvas_release, (int id), { delete Module.pyxCanvas.sprites[id]; });
+
+EM_JS(void, pyx_canvas_unclip, (), {
+    const R = Module.pyxCanvas;
+    if (R.clipped) {
+        R.ctx.restore();
+        R.clipped = false;
+        R.fill = "";
+        R.font = "";
+    }
+    R.ctx.setTransform(1, 0, 0, 1, 0, 0);
+    R.ctx.globalAlpha = 1;
+});
+
+EM_JS(void, pyx_canvas_clip, (int x, int y, int w, int h), {
+    const R = Module.pyxCanvas;
+    R.ctx.save();
+    R.ctx.beginPath();
+    R.ctx.rect(x, y, w, h);
+    R.ctx.clip();
+    R.clipped = true;
+});
+
+EM_JS(void, pyx_canvas_fill, (double x, double y, double w, double h, int r, int g, int b, double a), {
+    const R = Module.pyxCanvas;
+    const style = "rgb(" + r + "," + g + "," + b + ")";
+    if (R.fill !== style) {
+        R.ctx.fillStyle = style;
+        R.fill = style;
+    }
+    R.ctx.globalAlpha = a;
+    R.ctx.fillRect(x, y, w, h);
+});
+
+EM_JS(void, pyx_canvas_sprite,
+      (int id, double cx, double cy, double w, double h, double angleDeg, int r, int g, int b, double a, int flipX,
+       int flipY, double fill),
+      {
+          const R = Module.pyxCanvas;
+          const s = R.sprites[id];
+          if (!s) return;
+          const img = (r < 255 || g < 255 || b < 255) ? R.tinted(s, r, g, b) : s.img;
+          const ctx = R.ctx;
+          ctx.globalAlpha = a;
+          const sw = Math.min(s.w, Math.max(1, Math.round(s.w * fill)));
+          // Mirrored, the left part of the picture on screen comes from the right of the source.
+          const sx = flipX ? s.w - sw : 0;
+          const dw = w * fill;
+          if (angleDeg === 0 && !flipX && !flipY) {
+              ctx.drawImage(img, sx, 0, sw, s.h, cx - w / 2, cy - h / 2, dw, h);
+              return;
+          }
+          // The pivot stays the centre of the whole sprite, so a partly filled bar turns like a full one.
+          ctx.translate(cx, cy);
+          if (angleDeg !== 0) ctx.rotate(angleDeg * Math.PI / 180);
+          ctx.translate(-w / 2 + dw / 2, 0);
+          ctx.scale(flipX ? -1 : 1, flipY ? -1 : 1);
+          ctx.drawImage(img, sx, 0, sw, s.h, -dw / 2, -h / 2, dw, h);
+          ctx.setTransform(1, 0, 0, 1, 0, 0);
+      });
+
+EM_JS(void, pyx_canvas_text,
+      (const char* utf8, int length, double x, double y, double w, double h, double size, int r, int g, int b,
+       double a, int align, int outline, int or_, int og, int ob, double outlineWidth),
+      {
+          const R = Module.pyxCanvas;
+          const ctx = R.ctx;
+          const text = UTF8ToString(utf8, length);
+          // Outlined text is the game's titles and counters: bold keeps the letters readable inside the
+          // outline. The face is the phone's own.
+          const font = (outline ? "bold " : "") + size.toFixed(1) + "px sans-serif";
+          if (R.font !== font) {
+              ctx.font = font;
+              R.font = font;
+          }
+          const lines = R.layout(text, font, w > 0 ? w : 0);
+          const lineHeight = size * 1.25;
+          const top = y + (h - lineHeight * lines.length) / 2;
+          let ax = x + w / 2;
+          ctx.textAlign = "center";
+          if (align === 0) {
+              ax = x;
+              ctx.textAlign = "left";
+          } else if (align === 2) {
+              ax = x + w;
+              ctx.textAlign = "right";
+          }
+          ctx.textBaseline = "middle";
+          ctx.globalAlpha = a;
+          if (outline) {
+              ctx.strokeStyle = "rgb(" + or_ + "," + og + "," + ob + ")";
+              // The stroke is centred on the letters' edge: twice the width leaves `outlineWidth` outside.
+              ctx.lineWidth = 2 * outlineWidth;
+              ctx.lineJoin = "round";
+              for (let i = 0; i < lines.length; i++) ctx.strokeText(lines[i], ax, top + lineHeight * (i + 0.5));
+          }
+          const style = "rgb(" + r + "," + g + "," + b + ")";
+          ctx.fillStyle = style;
+          R.fill = style;
+          for (let i = 0; i < lines.length; i++) ctx.fillText(lines[i], ax, top + lineHeight * (i + 0.5));
+      });
+
+// Copies the whole canvas into `rgb` as 24-bit RGB, rows top to bottom.
+EM_JS(int, pyx_canvas_capture, (uint8_t* rgb, int w, int h), {
+    const R = Module.pyxCanvas;
+    if (R.canvas.width !== w || R.canvas.height !== h) return 0;
+    let data;
+    try {
+        data = R.ctx.getImageData(0, 0, w, h).data;
+    } catch (e) {
+        return 0;
+    }
+    const out = HEAPU8;
+    const n = w * h;
+    for (let i = 0, o = rgb; i < n; i++, o += 3) {
+        out[o] = data[4 * i];
+        out[o + 1] = data[4 * i + 1];
+        out[o + 2] = data[4 * i + 2];
+    }
+    return 1;
+});
+
+EM_JS(void, pyx_canvas_finish, (), { Module.pyxCanvas.ctx.getImageData(0, 0, 1, 1); });
+
+int channel(float v) { return int(std::clamp(std::lround(v * 255.0f), 0L, 255L)); }
+
+}  // namespace
+
+CanvasRenderer::CanvasRenderer(std::string canvasId) : m_canvasId(std::move(canvasId)) {
+    m_ready = pyx_canvas_init(m_canvasId.c_str()) != 0;
+    if (!m_ready) {
+        Log::error("no canvas to draw on (#" + m_canvasId + " with a 2D context): nothing is drawn");
+        return;
+    }
+    syncToPage();
+}
+
+CanvasRenderer::~CanvasRenderer() = default;
+
+bool CanvasRenderer::syncToPage() {
+    if (!m_ready) return false;
+    double size[4] = {};
+    const bool changed = pyx_canvas_sync(kMaxPixelRatio, size) != 0;
+    m_width = int(size[0]);
+    m_height = int(size[1]);
+    m_cssWidth = size[2];
+    m_cssHeight = size[3];
+    return changed;
+}
+
+void CanvasRenderer::registerSprite(int id, const Bitmap& image) {
+    if (!m_ready || image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() < size_t(image.width) * size_t(image.height) * 4)
+        return;
+    pyx_canvas_register(id, image.rgba.data(), image.width, image.height);
+}
+
+void CanvasRenderer::releaseSprite(int id) {
+    if (m_ready) pyx_canvas_release(id);
+}
+
+void CanvasRenderer::beginFrame(Color clear) {
+    if (!m_ready) return;
+    m_clear = clear;
+    pyx_canvas_unclip();
+    // The bars outside the game's area stay black whatever the scene's background is.
+    if (m_haveViewport) pyx_canvas_fill(0, 0, m_width, m_height, 0, 0, 0, 1);
+    else pyx_canvas_fill(0, 0, m_width, m_height, channel(clear.r), channel(clear.g), channel(clear.b), 1);
+    m_drawnSinceBegin = false;
+}
+
+void CanvasRenderer::setViewport(const RectF& viewport) {
+    if (!m_ready) return;
+    m_viewport = viewport;
+    m_haveViewport = true;
+    // Whole pixels, so the bars have crisp edges.
+    const int x0 = int(std::lround(viewport.x)), y0 = int(std::lround(viewport.y));
+    const int x1 = int(std::lround(viewport.x + viewport.w)), y1 = int(std::lround(viewport.y + viewport.h));
+    pyx_canvas_unclip();
+    if (!m_drawnSinceBegin) {
+        pyx_canvas_fill(0, 0, m_width, m_height, 0, 0, 0, 1);
+        pyx_canvas_fill(x0, y0, x1 - x0, y1 - y0, channel(m_clear.r), channel(m_clear.g), channel(m_clear.b), 1);
+    }
+    pyx_canvas_clip(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
+void CanvasRenderer::drawSprite(const SpriteDraw& d) {
+    const float fill = std::clamp(d.fillX, 0.0f, 1.0f);
+    if (!m_ready || fill <= 0 || d.w <= 0 || d.h <= 0 || d.tint.a <= 0) return;
+    m_drawnSinceBegin = true;
+    pyx_canvas_sprite(d.sprite, d.cx, d.cy, d.w, d.h, d.angleDeg, channel(d.tint.r), channel(d.tint.g),
+                      channel(d.tint.b), std::clamp(double(d.tint.a), 0.0, 1.0), d.flipX, d.flipY, fill);
+}
+
+void CanvasRenderer::fillRect(const RectF& r, Color c) {
+    if (!m_ready || c.a <= 0 || r.w <= 0 || r.h <= 0) return;
+    m_drawnSinceBegin = true;
+    pyx_canvas_fill(r.x, r.y, r.w, r.h, channel(c.r), channel(c.g), channel(c.b), std::clamp(double(c.a), 0.0, 1.0));
+}
+
+void CanvasRenderer::drawText(std::string_view utf8, const RectF& box, const TextStyle& style) {
+    if (!m_ready || utf8.empty() || style.size <= 0 || style.color.a <= 0) return;
+    m_drawnSinceBegin = true;
+    const int align = style.align == TextAlign::Left ? 0 : style.align == TextAlign::Right ? 2 : 1;
+    pyx_canvas_text(utf8.data(), int(utf8.size()), box.x, box.y, box.w, box.h, style.size, channel(style.color.r),
+                    channel(style.color.g), channel(style.color.b), std::clamp(double(style.color.a), 0.0, 1.0), align,
+                    style.outline ? 1 : 0, channel(style.outlineColor.r), channel(style.outlineColor.g),
+                    channel(style.outlineColor.b), style.outlineWidth);
+}
+
+bool CanvasRenderer::capture(RgbImage& out) {
+    if (!m_ready || m_width <= 0 || m_height <= 0) return false;
+    out.width = m_width;
+    out.height = m_height;
+    out.rgb.resize(size_t(m_width) * size_t(m_height) * 3);
+    if (pyx_canvas_capture(out.rgb.data(), m_width, m_height)) return true;
+    Log::warn("cannot read the picture back from the canvas");
+    return false;
+}
+
+void CanvasRenderer::present() {
+    // The browser shows the canvas when the animation frame ends; only the clip is undone here.
+    if (m_ready) pyx_canvas_unclip();
+}
+
+void CanvasRenderer::finish() {
+    if (m_ready) pyx_canvas_finish();
+}
+
+}  // namespace engine

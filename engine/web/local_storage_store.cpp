@@ -1,0 +1,110 @@
+#include "local_storage_store.hpp"
+
+#include <emscripten.h>
+
+#include <limits>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/log.hpp"
+#include "js_string.hpp"
+
+namespace engine {
+
+namespace {
+
+// Every entry of ours as one JSON object {key: stored text}; null when localStorage is not there.
+EM_JS(char*, pyx_storage_read_all, (const char* prefix), {
+    const pre = UTF8ToString(prefix);
+    let out = null;
+    try {
+        const s = window.localStorage;
+        out = {};
+        for (let i = 0; i < s.length; i++) {
+            const k = s.key(i);
+            if (k !== null && k.startsWith(pre)) out[k.substring(pre.length)] = s.getItem(k);
+        }
+    } catch (e) {
+        out = null;
+    }
+    if (out === null) return 0;
+    const text = JSON.stringify(out);
+    const n = lengthBytesUTF8(text) + 1;
+    const p = _malloc(n);
+    stringToUTF8(text, p, n);
+    return p;
+});
+
+EM_JS(int, pyx_storage_write, (const char* key, const char* value), {
+    try {
+        window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+}  // namespace
+
+std::unique_ptr<LocalStorageStore> LocalStorageStore::open() {
+    std::unique_ptr<LocalStorageStore> store(new LocalStorageStore());
+    const std::string prefix(kPrefix);
+    const std::string text = takeJsString(pyx_storage_read_all(prefix.c_str()));
+    if (text.empty()) {
+        store->m_persistent = false;
+        Log::warn("no localStorage in this browser: player data is kept in memory only while the page is open");
+        return store;
+    }
+    const nlohmann::json entries = nlohmann::json::parse(text, nullptr, false);
+    if (!entries.is_object()) return store;
+    int skipped = 0;
+    for (const auto& [key, raw] : entries.items()) {
+        const nlohmann::json v = raw.is_string() ? nlohmann::json::parse(raw.get<std::string>(), nullptr, false)
+                                                 : nlohmann::json();
+        if (v.is_object() && v.size() == 1 && v.contains("i") && v["i"].is_number_integer()) {
+            const auto n = v["i"].get<int64_t>();
+            if (n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max()) {
+                store->m_memory.setInt(key, int32_t(n));
+                continue;
+            }
+        } else if (v.is_object() && v.size() == 1 && v.contains("t") && v["t"].is_string()) {
+            store->m_memory.setText(key, v["t"].get<std::string>());
+            continue;
+        }
+        ++skipped;
+    }
+    if (skipped > 0)
+        Log::warn(fmt::format("{} entries of localStorage under \"{}\" are not player data values and were skipped",
+                              skipped, prefix));
+    return store;
+}
+
+int32_t LocalStorageStore::getInt(std::string_view key) const { return m_memory.getInt(key); }
+
+std::string LocalStorageStore::getText(std::string_view key) const { return m_memory.getText(key); }
+
+void LocalStorageStore::setInt(std::string_view key, int32_t value) {
+    m_memory.setInt(key, value);
+    write(key, value);
+}
+
+void LocalStorageStore::setText(std::string_view key, std::string_view value) {
+    m_memory.setText(key, value);
+    write(key, std::string(value));
+}
+
+void LocalStorageStore::write(std::string_view key, const StoreValue& value) {
+    if (!m_persistent) return;
+    nlohmann::json v;
+    if (const auto* i = std::get_if<int32_t>(&value)) v["i"] = *i;
+    else v["t"] = std::get<std::string>(value);
+    const std::string name = fmt::format("{}{}", kPrefix, key);
+    // Invalid UTF-8 in a text is replaced rather than thrown on: a value must never stop the game.
+    const std::string text = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (pyx_storage_write(name.c_str(), text.c_str())) return;
+    m_persistent = false;
+    Log::warn("localStorage refused a write (full or turned off): player data is kept in memory only from now on");
+}
+
+}  // namespace engine

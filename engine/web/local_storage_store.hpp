@@ -1,0 +1,41 @@
+#pragma once
+// The player data store in the browser's localStorage: key "pyxalo:" + key, value the JSON text
+// {"i": n} for an integer or {"t": "text"} for a text. Every value is read into memory when the store
+// opens; each write goes to localStorage at once, which the browser keeps across reloads and crashes of
+// the page. When localStorage refuses (private mode, quota, storage turned off) the store keeps running
+// from memory and says so once.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/store.hpp"
+
+namespace engine {
+
+class LocalStorageStore final : public Store {
+public:
+    static constexpr std::string_view kPrefix = "pyxalo:";
+
+    // Reads every "pyxalo:" entry of localStorage; entries that are not a value of ours are skipped
+    // and reported once.
+    static std::unique_ptr<LocalStorageStore> open();
+
+    int32_t getInt(std::string_view key) const override;
+    void setInt(std::string_view key, int32_t value) override;
+    std::string getText(std::string_view key) const override;
+    void setText(std::string_view key, std::string_view value) override;
+    std::map<std::string, StoreValue, std::less<>> all() const override { return m_memory.all(); }
+
+    // False once a write was refused: from then on values live in memory only.
+    bool persistent() const { return m_persistent; }
+
+private:
+    LocalStorageStore() = default;
+    void write(std::string_view key, const StoreValue& value);
+
+    MemoryStore m_memory;
+    bool m_persistent = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+set(ENGINE_WEB_SOURCES
+  engine/web/js_string.cpp
+  engine/web/local_storage_store.cpp
+  engine/web/intl_locale.cpp
+  engine/web/browser_clock.cpp
+  engine/web/canvas_renderer.cpp
+  engine/web/web_audio.cpp
+  engine/web/web_device.cpp
+  engine/web/png_encoder.cpp
+  engine/web/browser_input.cpp
+  engine/web/web_host.cpp
+)

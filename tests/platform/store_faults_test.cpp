@@ -1,0 +1,447 @@
+// Faults of the player data store that the game must live through: the process killed in the middle
+// of a burst of writes, keys that hold the other type, a data folder that is full, and values the
+// game never writes itself.
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.hpp"
+#include "engine/audio.hpp"
+#include "engine/components.hpp"
+#include "engine/desktop/sqlite_store.hpp"
+#include "engine/log.hpp"
+#include "match/game_manager.hpp"
+#include "player/time_bala.hpp"
+#include "support/harness.hpp"
+
+namespace fs = std::filesystem;
+using engine::SqliteStore;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/pyxalo-faults-XXXXXX";
+        if (mkdtemp(tmpl)) m_path = tmpl;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+// Warnings written while it lives.
+class LogLines {
+public:
+    LogLines() {
+        engine::Log::resetOnce();
+        m_old = engine::Log::setSink([this](engine::LogLevel level, std::string_view line) {
+            if (level >= engine::LogLevel::Warn) lines.emplace_back(line);
+        });
+    }
+    ~LogLines() { engine::Log::setSink(std::move(m_old)); }
+    size_t containing(std::string_view text) const {
+        return size_t(std::count_if(lines.begin(), lines.end(),
+                                    [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    }
+    std::vector<std::string> lines;
+
+private:
+    engine::Log::Sink m_old;
+};
+
+// --- killed during a burst of writes ----------------------------------------------------------
+
+// The child writes "k<n>" = n for n = first, first + 1, ... and reports each n once its write has
+// returned; it checkpoints now and then, as scene loads do, so that some kills land in one.
+[[noreturn]] void writeBurst(const std::string& dir, int first, int reportFd) {
+    auto store = SqliteStore::open(dir);
+    for (int n = first;; ++n) {
+        store->setInt("k" + std::to_string(n), n);
+        if (write(reportFd, &n, sizeof n) != sizeof n) _exit(2);
+        if (n % 64 == 0) store->checkpoint();
+    }
+}
+
+TEST(StoreFaults, EveryWriteThatReturnedSurvivesAKillAtARandomMoment) {
+    TempDir dir;
+    LogLines log;
+    // A fixed seed, so that a failure can be replayed; the kill moments still vary with the machine.
+    std::mt19937 rng(20240603);
+    std::uniform_int_distribution<int> delayUs(0, 30000);
+    int next = 0;
+    std::vector<int> reported;
+    for (int round = 0; round < 12; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            writeBurst(dir.path().string(), next, fds[1]);
+        }
+        close(fds[1]);
+        int delay = delayUs(rng);
+        usleep(useconds_t(delay));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the writer ended on its own";
+        // Everything in the pipe was written before the kill.
+        int n;
+        while (read(fds[0], &n, sizeof n) == sizeof n) reported.push_back(n);
+        close(fds[0]);
+
+        auto store = SqliteStore::open(dir.path().string());
+        ASSERT_TRUE(store->persistent()) << "round " << round << " (killed after " << delay << " us)";
+        for (int r : reported)
+            ASSERT_EQ(store->getInt("k" + std::to_string(r)), r)
+                << "round " << round << ": write " << r << " returned but is gone (killed after " << delay << " us)";
+        next = reported.empty() ? next : reported.back() + 1;
+    }
+    EXPECT_GT(reported.size(), 100u) << "the kills came too early to test much";
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".bad-"), std::string::npos) << "a good file was set aside";
+}
+
+// --- a key stored with the other type ---------------------------------------------------------
+
+// A test world on a real store file instead of the in-memory one.
+void useStore(test::Harness& h, std::unique_ptr<SqliteStore> store) {
+    h.services.store = std::move(store);
+    h.store = nullptr;
+}
+
+TEST(StoreFaults, KeysHoldingTheOtherTypeReadAsAbsentAndTheGameRuns) {
+    TempDir dir;
+    {
+        // What some other build or a hand edit could have left: texts where the game keeps integers
+        // and the other way round.
+        auto store = SqliteStore::open(dir.path().string());
+        store->setInt("inicount", 1);
+        store->setText("monedas", "350");
+        store->setText("ShowCapsule", "1");
+        store->setText("StadoSonido", "on");
+        store->setInt("OldTime", 5);
+        store->setText("Record", "12");
+    }
+    test::Harness h;
+    LogLines log;
+    auto* store = SqliteStore::open(dir.path().string()).release();
+    useStore(h, std::unique_ptr<SqliteStore>(store));
+    h.loadScene(0);
+    h.advance(2);
+    ASSERT_EQ(h.world->loadError(), "");
+    h.loadScene(1);
+    h.frames(1);
+    ASSERT_EQ(h.world->loadError(), "");
+    h.find("Player")->addComponent<app::AutoPilot>().giveUpAfter = 5;
+    h.advance(30);
+    EXPECT_EQ(h.world->activeSceneIndex(), 1);
+    // Each wrong-type key warns once however often the game reads it.
+    for (const char* key : {"\"monedas\"", "\"ShowCapsule\"", "\"StadoSonido\""})
+        EXPECT_LE(log.containing(key), 1u) << key;
+    EXPECT_EQ(log.containing("\"ShowCapsule\" holds a text"), 1u);
+    // A write of the right type takes the key over, and survives a reopen.
+    store->setInt("ShowCapsule", 2);
+    h.world.reset();
+    h.services.store.reset();
+    auto reopened = SqliteStore::open(dir.path().string());
+    EXPECT_EQ(reopened->getInt("ShowCapsule"), 2);
+    EXPECT_EQ(reopened->getText("OldTime"), "");
+}
+
+// --- a full data folder -----------------------------------------------------------------------
+
+// A tiny tmpfs stands for a full disk; it needs the rights to mount one.
+class FullFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_mount = m_dir.path() / "data";
+        fs::create_directories(m_mount);
+        if (mount("tmpfs", m_mount.c_str(), "tmpfs", 0, "size=64k") != 0)
+            GTEST_SKIP() << "cannot mount a 64 KB tmpfs here (" << std::strerror(errno)
+                         << "); this test needs root with mount rights";
+        m_mounted = true;
+    }
+    void TearDown() override {
+        if (m_mounted) umount2(m_mount.c_str(), MNT_DETACH);
+    }
+    // Fills what is left of the folder; returns the filler's path.
+    fs::path fill() {
+        fs::path filler = m_mount / "filler";
+        std::ofstream out(filler, std::ios::binary);
+        std::string block(512, 'f');
+        for (int i = 0; i < 1024 && out; ++i) out.write(block.data(), std::streamsize(block.size())).flush();
+        return filler;
+    }
+    TempDir m_dir;
+    fs::path m_mount;
+    bool m_mounted = false;
+};
+
+TEST_F(FullFolder, GameKeepsRunningSaysSoOnceAndLosesNothingStored) {
+    {
+        auto store = SqliteStore::open(m_mount.string());
+        ASSERT_TRUE(store->persistent());
+        store->setInt("inicount", 1);
+        store->setInt("monedas", 350);
+        store->setInt("ShowCapsule", 1);
+        store->setInt("Record", 12);
+        store->setText("OldTime", "Monday:June:2024");
+        store->checkpoint();
+    }
+    fs::path filler = fill();
+    {
+        test::Harness h;
+        LogLines log;
+        auto* store = SqliteStore::open(m_mount.string()).release();
+        useStore(h, std::unique_ptr<SqliteStore>(store));
+        EXPECT_EQ(store->getInt("monedas"), 350) << "a full folder still reads";
+        h.loadScene(0);
+        h.advance(1);
+        ASSERT_EQ(h.world->loadError(), "");
+        // Play matches, which write kills, records and coins into the full store.
+        for (int match = 0; match < 2; ++match) {
+            h.loadScene(1);
+            h.frames(1);
+            ASSERT_EQ(h.world->loadError(), "");
+            h.find("Player")->addComponent<app::AutoPilot>().giveUpAfter = 3;
+            for (int i = 0; i < 60 * 90; ++i) {
+                h.frames(1);
+                game::GameManager* gm = game::matchManager();
+                if (gm && gm->inigame && !gm->gameStated && gm->door) break;
+            }
+            ASSERT_TRUE(game::matchManager()->door) << "match " << match << " did not end";
+        }
+        for (int i = 0; i < 200; ++i) store->setText("filler" + std::to_string(i), std::string(500, 'x'));
+        EXPECT_EQ(store->getText("filler199"), std::string(500, 'x')) << "values live on in memory";
+        EXPECT_EQ(log.containing("cannot be saved"), 1u) << "the full folder is reported once";
+        EXPECT_GT(store->getInt("virusDth"), 0) << "the matches counted their kills in memory";
+    }
+    fs::remove(filler);
+    auto store = SqliteStore::open(m_mount.string());
+    ASSERT_TRUE(store->persistent());
+    EXPECT_EQ(store->getInt("monedas") >= 350, true);
+    EXPECT_EQ(store->getInt("Record") >= 12, true);
+    EXPECT_EQ(store->getInt("ShowCapsule"), 1);
+    EXPECT_EQ(store->getText("OldTime"), "Monday:June:2024");
+}
+
+// --- values the game never writes -------------------------------------------------------------
+
+// Records every clip started, so that "silent" means no sound was asked for at all.
+class RecordingAudio final : public engine::AudioDevice {
+public:
+    bool available() const override { return true; }
+    void registerClip(int, const engine::Pcm&) override {}
+    void releaseClip(int) override {}
+    int play(int clip, bool, float) override {
+        played.push_back(clip);
+        return int(played.size());
+    }
+    void stop(int) override {}
+    bool isPlaying(int) const override { return false; }
+    void setVolume(int, float) override {}
+    std::vector<int> played;
+};
+
+class OddValue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto audio = std::make_unique<RecordingAudio>();
+        m_audio = audio.get();
+        h.services.audio = std::move(audio);
+        h.store->setInt("inicount", 1);
+        h.store->setInt("ShowCapsule", 1);
+        h.store->setInt("StadoSonido", 1);
+        h.store->setInt("StadoMusic", 0);
+    }
+    // Loads level 1 and lets the bot play until the match has been over for a moment.
+    void playLevel(double giveUpAfter = 4) {
+        h.loadScene(1);
+        h.frames(1);
+        ASSERT_EQ(h.world->loadError(), "");
+        h.find("Player")->addComponent<app::AutoPilot>().giveUpAfter = giveUpAfter;
+        for (int i = 0; i < 60 * 90; ++i) {
+            h.frames(1);
+            game::GameManager* gm = game::matchManager();
+            if (gm && gm->inigame && !gm->gameStated && gm->door) break;
+        }
+        h.advance(1);
+    }
+    std::set<std::string> playedClips() const {
+        std::set<std::string> names;
+        for (int id : m_audio->played) names.insert(h.content->clipName(id));
+        return names;
+    }
+    int activeBullets() const {
+        int n = 0;
+        h.world->forEachObject([&](engine::GameObject& o) {
+            if (o.activeInHierarchy() && o.tag() == "bala") ++n;
+        });
+        return n;
+    }
+
+    test::Harness h;
+    RecordingAudio* m_audio = nullptr;
+};
+
+class CapsuleOutOfRange : public OddValue, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CapsuleOutOfRange, FiresNothingAndWarnsOnce) {
+    const int capsule = GetParam();
+    h.store->setInt("ShowCapsule", capsule);
+    h.loadScene(1);
+    h.frames(1);
+    ASSERT_EQ(h.world->loadError(), "");
+    auto* weapon = h.comp<game::timeBala>("Player");
+    ASSERT_NE(weapon, nullptr);
+    h.find("Player")->addComponent<app::AutoPilot>();
+    int bulletsSeen = 0;
+    bool ran = false;
+    for (int i = 0; i < 60 * 8; ++i) {
+        h.frames(1);
+        bulletsSeen += activeBullets();
+        ran = ran || game::matchManager()->gameStated;
+    }
+    ASSERT_TRUE(ran) << "the match never started, so nothing was tried";
+    EXPECT_EQ(bulletsSeen, 0);
+    EXPECT_EQ(weapon->selectedCap, capsule);
+    EXPECT_EQ(h.logCount("no bullet to fire: capsule " + std::to_string(capsule) + " has no bullet template"), 1);
+    EXPECT_EQ(playedClips().count(h.content->clipName(weapon->capsuleGo.id)), 0u)
+        << "no shot sound for a shot that never leaves";
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, CapsuleOutOfRange, ::testing::Values(0, 99),
+                         [](const auto& info) { return "Capsule" + std::to_string(info.param); });
+
+// The character of a value: which of the three models shows and which shield-hit animation plays.
+struct CharacterCase {
+    int slecPlayer;
+    const char* shown;     // the model comproPlayer activates; "" when it changes nothing
+    const char* animation; // the GameManager field AnimacionEScudo plays; "" for none
+};
+
+class CharacterValue : public OddValue, public ::testing::WithParamInterface<CharacterCase> {};
+
+TEST_P(CharacterValue, ShowsAndPlaysAsChosen) {
+    const CharacterCase& c = GetParam();
+    h.store->setInt("SlecPlayer", c.slecPlayer);
+    h.loadScene(1);
+    h.frames(1);
+    ASSERT_EQ(h.world->loadError(), "");
+    // What the level designer left active, which a value outside 0 to 2 must leave alone.
+    std::string error;
+    auto scene = h.content->scene(1, error);
+    ASSERT_TRUE(scene) << error;
+    std::function<const engine::ObjectDesc*(const std::vector<engine::ObjectDesc>&, const std::string&)> findDesc =
+        [&](const std::vector<engine::ObjectDesc>& list, const std::string& name) -> const engine::ObjectDesc* {
+        for (const auto& d : list) {
+            if (d.name == name) return &d;
+            if (const auto* f = findDesc(d.children, name)) return f;
+        }
+        return nullptr;
+    };
+    for (const char* model : {"Rich", "Murk", "Malgar"}) {
+        engine::GameObject* o = h.find(model);
+        ASSERT_NE(o, nullptr) << model;
+        const engine::ObjectDesc* d = findDesc(scene->objects, model);
+        ASSERT_NE(d, nullptr) << model;
+        bool expected = *c.shown ? std::string(c.shown) == model : d->active;
+        EXPECT_EQ(o->activeSelf(), expected) << model << " with SlecPlayer " << c.slecPlayer;
+    }
+
+    auto* gm = game::matchManager();
+    ASSERT_NE(gm, nullptr);
+    engine::Animation* anims[] = {gm->colisionEscudo1.get(), gm->colisionEscudo2.get(), gm->colisionEscudo3.get()};
+    for (auto* a : anims) {
+        ASSERT_NE(a, nullptr);
+        a->stop();
+    }
+    EXPECT_TRUE(gm->call("AnimacionEScudo"));
+    const char* names[] = {"colisionEscudo1", "colisionEscudo2", "colisionEscudo3"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(anims[i]->isPlaying(), std::string(c.animation) == names[i]) << names[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, CharacterValue,
+                         ::testing::Values(CharacterCase{0, "Rich", "colisionEscudo1"},
+                                           CharacterCase{2, "Malgar", "colisionEscudo3"},
+                                           CharacterCase{-1, "", ""}, CharacterCase{5, "", ""}),
+                         [](const auto& info) {
+                             int v = info.param.slecPlayer;
+                             return std::string("SlecPlayer") + (v < 0 ? "Minus" + std::to_string(-v) : std::to_string(v));
+                         });
+
+// The sounds that play whatever the sound flag says: the achievement pop-up and an enemy shot's hit.
+const std::set<std::string> kUngatedClips = {"achievement", "shot_hit"};
+
+struct SoundCase {
+    int flag;
+    bool gatedSoundsPlay;
+};
+
+class SoundFlag : public OddValue, public ::testing::WithParamInterface<SoundCase> {};
+
+TEST_P(SoundFlag, OnlyOneTurnsSoundOn) {
+    const SoundCase& c = GetParam();
+    h.store->setInt("StadoSonido", c.flag);
+    h.loadScene(0);
+    h.advance(1);
+    ASSERT_EQ(h.world->loadError(), "");
+    auto* sonidoImage = h.comp<engine::Image>("Button Sonido");
+    ASSERT_NE(sonidoImage, nullptr);
+    const engine::SpriteRef before = sonidoImage->sprite;
+    // Menu controls that make a sound when sound is on.
+    for (const char* control : {"Capsula 1", "Button Personajes", "Button CerrarPersonajes"}) {
+        engine::GameObject* o = h.find(control);
+        ASSERT_NE(o, nullptr) << control;
+        if (auto* b = o->getComponent<engine::Button>()) b->press();
+        h.frames(2);
+    }
+    if (c.flag != 0 && c.flag != 1) {
+        // Sonido leaves a value it does not know alone: no flip, no new picture.
+        h.find("Button Sonido")->getComponent<engine::Button>()->press();
+        h.frames(2);
+        EXPECT_EQ(h.store->getInt("StadoSonido"), c.flag);
+        EXPECT_EQ(sonidoImage->sprite, before);
+    }
+    playLevel();
+    std::set<std::string> gated;
+    for (const std::string& clip : playedClips())
+        if (!kUngatedClips.count(clip)) gated.insert(clip);
+    if (c.gatedSoundsPlay) {
+        EXPECT_FALSE(gated.empty()) << "with sound on, the menu and the match make sounds";
+    } else {
+        std::string list;
+        for (const auto& g : gated) list += g + " ";
+        EXPECT_TRUE(gated.empty()) << "with \"StadoSonido\" " << c.flag << " these still played: " << list;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, SoundFlag,
+                         ::testing::Values(SoundCase{1, true}, SoundCase{0, false}, SoundCase{2, false}),
+                         [](const auto& info) { return "StadoSonido" + std::to_string(info.param.flag); });
+
+}  // namespace
