@@ -180,6 +180,7 @@ int runGame(const Options& o) {
             return 1;
         }
     }
+    l.content->setCacheDir(services.dataDir + "/cache");
     engine::World world(services, *l.content, o.seed.value_or(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count())));
     world.loadScene(firstScene(o));
     std::optional<AutoplayDemo> demo;

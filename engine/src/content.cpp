@@ -9,6 +9,7 @@
 
 #include "art/sound_synth.hpp"
 #include "art/sprite_raster.hpp"
+#include "asset_cache.hpp"
 #include "engine/log.hpp"
 #include "engine/registry.hpp"
 #include "fields.hpp"
@@ -208,6 +209,11 @@ void Content::removeTemplates(const std::string& file) {
     std::erase_if(m_templates, [&](const auto& entry) { return entry.second->file == file; });
 }
 
+Content::Content() : m_cache(std::make_unique<AssetCache>()) {}
+Content::~Content() = default;
+
+void Content::setCacheDir(const std::string& dir) { m_cache->setDir(dir); }
+
 std::unique_ptr<Content> Content::load(const std::string& dir, const ComponentRegistry& registry, std::string& error) {
     auto c = std::unique_ptr<Content>(new Content());
     c->m_dir = dir;
@@ -378,13 +384,17 @@ const SpriteAsset& Content::sprite(int id) {
         a.name = m_spriteNames[size_t(id)];
         const json& d = m_spriteDescs[size_t(id)];
         if (d.contains("ppu") && d["ppu"].is_number()) a.pixelsPerUnit = d["ppu"].get<float>();
-        std::string err;
-        auto img = art::rasterizeSprite(d, err);
-        if (img) {
-            a.image = std::move(*img);
-        } else {
-            Log::error(fmt::format("sprite \"{}\": {}", a.name, err));
-            a.image = {1, 1, {255, 0, 255, 255}};
+        std::string key = m_cache->enabled() ? m_cache->keyFor(a.name, d) : std::string();
+        if (!m_cache->load(key, a.image)) {
+            std::string err;
+            auto img = art::rasterizeSprite(d, err);
+            if (img) {
+                a.image = std::move(*img);
+                m_cache->save(key, a.image);
+            } else {
+                Log::error(fmt::format("sprite \"{}\": {}", a.name, err));
+                a.image = {1, 1, {255, 0, 255, 255}};
+            }
         }
         slot = std::move(a);
     }
@@ -396,10 +406,18 @@ const ClipAsset& Content::clip(int id) {
     if (!slot) {
         ClipAsset a;
         a.name = m_clipNames[size_t(id)];
-        std::string err;
-        auto pcm = art::synthesizeSound(m_clipDescs[size_t(id)], err);
-        if (pcm) a.pcm = std::move(*pcm);
-        else Log::error(fmt::format("sound \"{}\": {}", a.name, err));
+        const json& d = m_clipDescs[size_t(id)];
+        std::string key = m_cache->enabled() ? m_cache->keyFor(a.name, d) : std::string();
+        if (!m_cache->load(key, a.pcm)) {
+            std::string err;
+            auto pcm = art::synthesizeSound(d, err);
+            if (pcm) {
+                a.pcm = std::move(*pcm);
+                m_cache->save(key, a.pcm);
+            } else {
+                Log::error(fmt::format("sound \"{}\": {}", a.name, err));
+            }
+        }
         slot = std::move(a);
     }
     return *slot;

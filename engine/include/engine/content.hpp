@@ -15,6 +15,7 @@
 namespace engine {
 
 class ComponentRegistry;
+class AssetCache;
 
 struct ComponentDesc {
     std::string type;
@@ -64,6 +65,9 @@ public:
     // returns null and sets a message naming the file, the object and the field.
     static std::unique_ptr<Content> load(const std::string& dir, const ComponentRegistry& registry,
                                          std::string& error);
+    ~Content();
+    // Keeps generated sprites and sounds in this folder between runs (empty: nowhere).
+    void setCacheDir(const std::string& dir);
 
     const std::string& dir() const { return m_dir; }
     const ComponentRegistry& registry() const { return *m_registry; }
@@ -104,6 +108,7 @@ public:
     bool parseObject(const nlohmann::json& j, const std::string& file, ObjectDesc& out, std::string& error) const;
 
 private:
+    Content();
     bool readTemplates(const nlohmann::json& j, const std::string& file, std::vector<std::string>& added,
                        std::string& error);
     bool checkTemplates(const std::vector<std::string>& names, std::string& error) const;
@@ -119,6 +124,7 @@ private:
     std::map<std::string, int> m_spriteIds, m_clipIds;
     std::vector<std::optional<SpriteAsset>> m_sprites;
     std::vector<std::optional<ClipAsset>> m_clips;
+    std::unique_ptr<AssetCache> m_cache;
 
     friend class ContentChecker;
 };
