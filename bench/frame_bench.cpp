@@ -20,7 +20,7 @@ using engine::GameObject;
 struct BusyLevel {
     bench::BenchWorld b;
     std::vector<GameObject*> bullets;
-    std::vector<engine::ParticleSystem*> bursts;
+    std::vector<engine::ObjectId> bursts;  // viruses may still die on the floor: held by handle
 
     BusyLevel() {
         b.world->loadScene(3);
@@ -33,12 +33,14 @@ struct BusyLevel {
             const auto& tpl = spawner->virus[size_t(i) % spawner->virus.size()];
             GameObject* v = b.world->instantiate(tpl, {r.rangeFloat(-5, 5), r.rangeFloat(0, 9), 0}, engine::Quat::identity());
             if (auto* e = v->getComponent<game::Enemy>()) e->vidaEnemy = 1 << 30;
-            if (auto* p = v->getComponent<engine::ParticleSystem>()) bursts.push_back(p);
+            if (v->getComponent<engine::ParticleSystem>()) bursts.push_back(v->id());
             ++enemies;
         }
-        // Pick-ups lying about.
-        auto* king = spawner->virus.empty() ? nullptr : &spawner->virus[0];
-        (void)king;
+        // Pick-ups lying about (they home in on the capsule when it comes near).
+        for (const char* name : {"MonedaPowerUp", "EscudoPowerUp", "MaxPowerUp", "AtomicPowerUp"}) {
+            engine::TemplateRef t{b.content->findTemplate(name)};
+            for (int i = 0; t && i < 2; ++i) b.world->instantiate(t, {r.rangeFloat(-5, 5), r.rangeFloat(2, 8), 0}, engine::Quat::identity());
+        }
         for (int i = 0; i < 100; ++i) {
             GameObject* g = b.world->instantiate(weapon->shoterBala, {r.rangeFloat(-5, 5), r.rangeFloat(-7, 9), 0},
                                                  engine::Quat::identity());
@@ -50,13 +52,25 @@ struct BusyLevel {
         b.frames(30);
     }
 
-    // Bullets that left the view come back to the bottom, so the crowd keeps its size.
+    void burst(size_t every) {
+        for (size_t i = 0; i < bursts.size(); i += every)
+            if (GameObject* o = b.world->resolve(bursts[i])) o->getComponent<engine::ParticleSystem>()->play();
+    }
+
+    // Bullets that left the view come back to the bottom and viruses that came low go back up, so
+    // the crowd keeps its size.
     void recycle() {
         for (GameObject* g : bullets) {
             engine::Vec3 p = g->position();
             if (p.y > 11) g->setPosition({p.x, -8, 0});
         }
+        b.world->findAllWithTag("virus", scratch);
+        for (GameObject* v : scratch) {
+            engine::Vec3 p = v->position();
+            if (p.y < -4) v->setPosition({p.x, 9, 0});
+        }
     }
+    std::vector<GameObject*> scratch;
 };
 
 void BM_SimulateBusyFrame(benchmark::State& state) {
@@ -64,17 +78,17 @@ void BM_SimulateBusyFrame(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         level.recycle();
-        if (++n % 30 == 0)
-            for (size_t i = 0; i < level.bursts.size(); i += 3) level.bursts[i]->play();
+        if (++n % 30 == 0) level.burst(3);
         level.b.world->stepFrame(1.0f / 60.0f);
     }
-    state.counters["objects"] = double(level.b.world->countWithTag("virus") + level.bullets.size());
+    state.counters["enemies"] = double(level.b.world->countWithTag("virus"));
+    state.counters["bullets"] = double(level.bullets.size());
 }
 BENCHMARK(BM_SimulateBusyFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawBusyFrame(benchmark::State& state) {
     BusyLevel level;
-    for (size_t i = 0; i < level.bursts.size(); i += 2) level.bursts[i]->play();
+    level.burst(2);
     level.b.frames(5);
     for (auto _ : state) level.b.world->drawNow();
 }

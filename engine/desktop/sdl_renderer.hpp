@@ -49,6 +49,22 @@ private:
     struct Sprite {
         Bitmap image;
         SDL_Texture* texture = nullptr;  // made on first draw; may be null
+        // Mirrored copies (horizontal, vertical, both), made on first use: the software renderer
+        // mirrors a picture by copying it into a new surface on every draw.
+        SDL_Texture* mirrored[3] = {nullptr, nullptr, nullptr};
+        bool opaque = false;  // every pixel fully covered: drawn without blending
+        // Copies already scaled to a size the sprite is drawn at, most recently used first: the
+        // software renderer blends a picture of the output's size far faster than it scales one.
+        struct Scaled {
+            int w = 0, h = 0, mirror = 0;
+            SDL_Texture* texture = nullptr;
+            uint64_t used = 0;
+        };
+        Scaled scaled[4];
+        // A size asked for in one frame is scaled ahead only if the next frame asks for it again,
+        // so sizes that change every frame (a growing wave, particles) never fill the cache.
+        int wantW = 0, wantH = 0, wantMirror = 0;
+        uint64_t wantFrame = 0;
     };
     struct FontKey {
         int pixelSize = 0;
@@ -77,7 +93,8 @@ private:
         uint64_t lastUsed = 0;
     };
 
-    SDL_Texture* spriteTexture(Sprite& s);
+    SDL_Texture* spriteTexture(Sprite& s, int flip = 0);
+    SDL_Texture* scaledTexture(Sprite& s, int mirror, int w, int h);
     _TTF_Font* font(const FontKey& key);
     TextEntry* text(std::string_view utf8, int pixelSize, const TextStyle& style, int wrapWidth);
     void rasterise(TextEntry& e);
@@ -94,6 +111,7 @@ private:
     Color m_clear{0, 0, 0, 1};
     bool m_drawnSinceBegin = false;
     uint64_t m_useCounter = 0;
+    uint64_t m_frame = 0;
     int64_t m_textRasters = 0;
     bool m_ttfReady = false;
     bool m_fontMissing = false;  // tried once and failed: no text for the rest of the run

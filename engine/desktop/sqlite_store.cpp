@@ -168,6 +168,7 @@ SqliteStore::~SqliteStore() { closeDb(); }
 SqliteStore::OpenResult SqliteStore::openFile(std::string& why) {
     m_values.clear();
     // Judge the main file before a normal open can replay or delete the journal files of a bad one.
+    bool judgeWithJournal = false;
     if (fs::exists(m_path)) {
         if (sizeOr0(m_path) == 0 && sizeOr0(m_path + "-wal") > 0) {
             why = "the file is empty but has a journal";
@@ -176,7 +177,12 @@ SqliteStore::OpenResult SqliteStore::openFile(std::string& why) {
         if (sqlite3* probe = openImmutable(m_path)) {
             int probeRc = quickCheck(probe, why);
             sqlite3_close_v2(probe);
-            if (isUnreadableFile(probeRc)) return OpenResult::NotAStore;
+            if (isUnreadableFile(probeRc)) {
+                // A checkpoint cut short (a kill, a full disk) leaves a main file that is incomplete on
+                // its own while its journal still completes it: then only the two together can judge.
+                if (sizeOr0(m_path + "-wal") == 0) return OpenResult::NotAStore;
+                judgeWithJournal = true;
+            }
             why.clear();
         }
     }
@@ -189,9 +195,13 @@ SqliteStore::OpenResult SqliteStore::openFile(std::string& why) {
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
 
+    // Until the file is judged good, closing must not checkpoint the journal into a bad file and
+    // delete it: a file set aside keeps its journal as it was.
+    if (judgeWithJournal) sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // The open itself reads nothing, so it succeeds on any bytes at all; this is the first read.
     rc = quickCheck(m_db, why);
     if (rc != SQLITE_OK) return isUnreadableFile(rc) ? OpenResult::NotAStore : OpenResult::Unwritable;
+    if (judgeWithJournal) sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (sqlite3_db_readonly(m_db, "main") == 1) {
         why = "the file is read-only";
         return OpenResult::Unwritable;

@@ -428,6 +428,29 @@ bool Content::clipLoaded(int id) const { return id >= 0 && size_t(id) < m_clips.
 void Content::releaseSprite(int id) { if (spriteLoaded(id)) m_sprites[size_t(id)].reset(); }
 void Content::releaseClip(int id) { if (clipLoaded(id)) m_clips[size_t(id)].reset(); }
 
+namespace {
+// Every text in a tree of designer values.
+void collectTexts(const json& j, std::vector<const std::string*>& out) {
+    if (j.is_string()) out.push_back(&j.get_ref<const std::string&>());
+    else if (j.is_array() || j.is_object())
+        for (const json& e : j) collectTexts(e, out);
+}
+void collectTexts(const ObjectDesc& d, std::vector<const std::string*>& out) {
+    for (const ComponentDesc& c : d.components) collectTexts(c.fields, out);
+    for (const ObjectDesc& child : d.children) collectTexts(child, out);
+}
+}  // namespace
+
+void Content::preload(const SceneDesc& scene) {
+    std::vector<const std::string*> texts;
+    for (const ObjectDesc& d : scene.objects) collectTexts(d, texts);
+    for (const auto& [name, t] : m_templates) collectTexts(t->root, texts);
+    for (const std::string* s : texts) {
+        if (int id = spriteId(*s); id >= 0) sprite(id);
+        if (int id = clipId(*s); id >= 0) clip(id);
+    }
+}
+
 std::string Content::config(const std::string& key) const {
     if (m_config.contains(key) && m_config[key].is_string()) return m_config[key].get<std::string>();
     return {};

@@ -97,6 +97,12 @@ void World::stepFrame(float unscaledDt) {
         for (auto& fn : routines) fn();
     }
     if (Renderer* r = renderer(); r && draw) r->present();
+    if (m_preload) {
+        // After the scene's first frame is on screen: the rest of its assets, so that none is
+        // generated in the middle of play.
+        m_content.preload(*m_preload);
+        m_preload.reset();
+    }
     sweepDestroyed();
     m_input.endFrame();
     ++m_time.frameCount;
@@ -230,6 +236,7 @@ void World::applyPendingLoad() {
     m_sceneName = scene->name;
     m_sceneIndex = load.file.empty() ? load.index : m_content.sceneIndex(scene->name);
     m_services.store->checkpoint();
+    m_preload = scene;
     if (!buildScene(*scene)) {
         Log::error(m_loadError);
         clearScene();

@@ -126,14 +126,16 @@ EM_JS(int, pyx_canvas_sync, (double maxRatio, double* out), {
     return changed;
 });
 
-EM_JS(void, pyx_canvas_register, (int id, const uint8_t* rgba, int w, int h), {
+// A sprite with no transparent pixel goes on a canvas without alpha, which the browser then copies
+// without blending (the backgrounds cover the whole screen every frame).
+EM_JS(void, pyx_canvas_register, (int id, const uint8_t* rgba, int w, int h, int opaque), {
     const R = Module.pyxCanvas;
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4).slice();
     const img = document.createElement("canvas");
     img.width = w;
     img.height = h;
-    img.getContext("2d").putImageData(new ImageData(pixels, w, h), 0, 0);
-    R.sprites[id] = {img: img, w: w, h: h, tints: new Map()};
+    img.getContext("2d", {alpha: !opaque}).putImageData(new ImageData(pixels, w, h), 0, 0);
+    R.sprites[id] = {img: img, w: w, h: h, tints: new Map(), scaled: null, scaledKey: ""};
 });
 
 EM_JS(void, pyx_canvas_release, (int id), { delete Module.pyxCanvas.sprites[id]; });
@@ -185,6 +187,25 @@ EM_JS(void, pyx_canvas_sprite,
           const sx = flipX ? s.w - sw : 0;
           const dw = w * fill;
           if (angleDeg === 0 && !flipX && !flipY) {
+              // A large sprite drawn much bigger than its pixels (a background) is scaled once and then
+              // copied pixel for pixel: filtering a whole screen every frame is most of a frame's raster.
+              if (fill >= 1 && img === s.img && w * h > 40000 && (w > 1.5 * s.w || h > 1.5 * s.h)) {
+                  const W = Math.round(w), H = Math.round(h), key = W + "x" + H;
+                  if (s.scaledKey !== key) {
+                      const c = document.createElement("canvas");
+                      c.width = W;
+                      c.height = H;
+                      const opaque = s.img.getContext("2d").getContextAttributes().alpha === false;
+                      const cc = c.getContext("2d", {alpha: !opaque});
+                      cc.imageSmoothingEnabled = true;
+                      cc.imageSmoothingQuality = "medium";
+                      cc.drawImage(s.img, 0, 0, W, H);
+                      s.scaled = c;
+                      s.scaledKey = key;
+                  }
+                  ctx.drawImage(s.scaled, Math.round(cx - w / 2), Math.round(cy - h / 2));
+                  return;
+              }
               ctx.drawImage(img, sx, 0, sw, s.h, cx - w / 2, cy - h / 2, dw, h);
               return;
           }
@@ -290,7 +311,9 @@ void CanvasRenderer::registerSprite(int id, const Bitmap& image) {
     if (!m_ready || image.width <= 0 || image.height <= 0 ||
         image.rgba.size() < size_t(image.width) * size_t(image.height) * 4)
         return;
-    pyx_canvas_register(id, image.rgba.data(), image.width, image.height);
+    bool opaque = true;
+    for (size_t i = 3; i < image.rgba.size() && opaque; i += 4) opaque = image.rgba[i] == 255;
+    pyx_canvas_register(id, image.rgba.data(), image.width, image.height, opaque ? 1 : 0);
 }
 
 void CanvasRenderer::releaseSprite(int id) {
@@ -301,9 +324,7 @@ void CanvasRenderer::beginFrame(Color clear) {
     if (!m_ready) return;
     m_clear = clear;
     pyx_canvas_unclip();
-    // The bars outside the game's area stay black whatever the scene's background is.
-    if (m_haveViewport) pyx_canvas_fill(0, 0, m_width, m_height, 0, 0, 0, 1);
-    else pyx_canvas_fill(0, 0, m_width, m_height, channel(clear.r), channel(clear.g), channel(clear.b), 1);
+    if (!m_haveViewport) pyx_canvas_fill(0, 0, m_width, m_height, channel(clear.r), channel(clear.g), channel(clear.b), 1);
     m_drawnSinceBegin = false;
 }
 
@@ -316,7 +337,12 @@ void CanvasRenderer::setViewport(const RectF& viewport) {
     const int x1 = int(std::lround(viewport.x + viewport.w)), y1 = int(std::lround(viewport.y + viewport.h));
     pyx_canvas_unclip();
     if (!m_drawnSinceBegin) {
-        pyx_canvas_fill(0, 0, m_width, m_height, 0, 0, 0, 1);
+        // The bars outside the game's area stay black whatever the scene's background is; each pixel
+        // is filled once.
+        if (y0 > 0) pyx_canvas_fill(0, 0, m_width, y0, 0, 0, 0, 1);
+        if (y1 < m_height) pyx_canvas_fill(0, y1, m_width, m_height - y1, 0, 0, 0, 1);
+        if (x0 > 0) pyx_canvas_fill(0, y0, x0, y1 - y0, 0, 0, 0, 1);
+        if (x1 < m_width) pyx_canvas_fill(x1, y0, m_width - x1, y1 - y0, 0, 0, 0, 1);
         pyx_canvas_fill(x0, y0, x1 - x0, y1 - y0, channel(m_clear.r), channel(m_clear.g), channel(m_clear.b), 1);
     }
     pyx_canvas_clip(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
@@ -325,6 +351,12 @@ void CanvasRenderer::setViewport(const RectF& viewport) {
 void CanvasRenderer::drawSprite(const SpriteDraw& d) {
     const float fill = std::clamp(d.fillX, 0.0f, 1.0f);
     if (!m_ready || fill <= 0 || d.w <= 0 || d.h <= 0 || d.tint.a <= 0) return;
+    // Off the game's area: nothing to draw, and no call into the page.
+    const float reach = d.angleDeg == 0 ? 0 : 0.5f * std::hypot(d.w, d.h);
+    const float halfW = d.angleDeg == 0 ? d.w / 2 : reach, halfH = d.angleDeg == 0 ? d.h / 2 : reach;
+    if (m_haveViewport && (d.cx + halfW < m_viewport.x || d.cx - halfW > m_viewport.x + m_viewport.w ||
+                           d.cy + halfH < m_viewport.y || d.cy - halfH > m_viewport.y + m_viewport.h))
+        return;
     m_drawnSinceBegin = true;
     pyx_canvas_sprite(d.sprite, d.cx, d.cy, d.w, d.h, d.angleDeg, channel(d.tint.r), channel(d.tint.g),
                       channel(d.tint.b), std::clamp(double(d.tint.a), 0.0, 1.0), d.flipX, d.flipY, fill);

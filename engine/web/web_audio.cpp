@@ -10,32 +10,66 @@ namespace engine {
 
 namespace {
 
+// The AudioContext is made after the first frame is on screen (making one takes a while on some
+// machines, and nothing can be heard before a gesture anyway) or at the first gesture, whichever comes
+// first. Clips are AudioBuffers, which need no context; a looping sound asked for before there is one
+// waits and starts with it.
 EM_JS(int, pyx_audio_init, (int maxVoices), {
     const AC = window.AudioContext || window.webkitAudioContext;
-    if (!AC) return 0;
-    let ctx;
-    try {
-        ctx = new AC();
-    } catch (e) {
-        return 0;
-    }
-    const A = Module.pyxAudio = {ctx: ctx, clips: [], voices: new Map(), next: 1, max: maxVoices, paused: false};
-    const resume = function() {
-        if (!A.paused && ctx.state !== "running" && ctx.state !== "closed") ctx.resume();
+    if (!AC || !window.AudioBuffer) return 0;
+    const A = Module.pyxAudio = {ctx: null, clips: [], voices: new Map(), next: 1, max: maxVoices, paused: false,
+                                 failed: false};
+    A.start = function(id, v) {
+        const src = A.ctx.createBufferSource();
+        src.buffer = v.buffer;
+        src.loop = v.loop;
+        const gain = A.ctx.createGain();
+        gain.gain.value = v.volume;
+        src.connect(gain);
+        gain.connect(A.ctx.destination);
+        src.onended = function() {
+            const now = A.voices.get(id);
+            if (now && now.src === src) A.voices.delete(id);
+            gain.disconnect();
+        };
+        v.src = src;
+        v.gain = gain;
+        src.start();
+    };
+    A.ensure = function() {
+        if (A.ctx || A.failed) return A.ctx;
+        try {
+            A.ctx = new AC();
+        } catch (e) {
+            A.failed = true;
+            return null;
+        }
+        if (A.paused) A.ctx.suspend();
+        for (const id of A.voices.keys()) {
+            const v = A.voices.get(id);
+            if (!v.src) A.start(id, v);
+        }
+        return A.ctx;
+    };
+    const gesture = function() {
+        const ctx = A.ensure();
+        if (ctx && !A.paused && ctx.state !== "running" && ctx.state !== "closed") ctx.resume();
     };
     // touchend and click count as a user gesture for audio; touchstart does not.
-    document.addEventListener("touchend", resume, true);
-    document.addEventListener("click", resume, true);
-    document.addEventListener("keydown", resume, true);
+    document.addEventListener("touchend", gesture, true);
+    document.addEventListener("click", gesture, true);
+    document.addEventListener("keydown", gesture, true);
+    requestAnimationFrame(function() { setTimeout(A.ensure, 0); });
     return 1;
 });
 
 EM_JS(void, pyx_audio_register, (int id, const int16_t* samples, int count, int rate), {
     const A = Module.pyxAudio;
-    const buffer = A.ctx.createBuffer(1, Math.max(1, count), rate);
-    const data = buffer.getChannelData(0);
+    const buffer = new AudioBuffer({length: Math.max(1, count), numberOfChannels: 1, sampleRate: rate});
+    const data = new Float32Array(Math.max(1, count));
     const pcm = HEAP16.subarray(samples >> 1, (samples >> 1) + count);
     for (let i = 0; i < count; i++) data[i] = pcm[i] / 32768;
+    buffer.copyToChannel(data, 0);
     A.clips[id] = buffer;
 });
 
@@ -45,12 +79,13 @@ EM_JS(int, pyx_audio_play, (int clip, int loop, double volume), {
     const A = Module.pyxAudio;
     const buffer = A.clips[clip];
     if (!buffer) return -1;
-    if (A.ctx.state !== "running" && !loop) return -1;
+    // One-shot sounds before the first gesture would all come out at once when it happens.
+    if ((!A.ctx || A.ctx.state !== "running") && !loop) return -1;
     if (A.voices.size >= A.max) {
         // The oldest one-shot sound makes room; the music keeps playing.
         for (const id of A.voices.keys()) {
             const v = A.voices.get(id);
-            if (!v.src.loop) {
+            if (!v.loop) {
                 try { v.src.stop(); } catch (e) {}
                 A.voices.delete(id);
                 break;
@@ -58,20 +93,10 @@ EM_JS(int, pyx_audio_play, (int clip, int loop, double volume), {
         }
         if (A.voices.size >= A.max) return -1;
     }
-    const src = A.ctx.createBufferSource();
-    src.buffer = buffer;
-    src.loop = !!loop;
-    const gain = A.ctx.createGain();
-    gain.gain.value = volume;
-    src.connect(gain);
-    gain.connect(A.ctx.destination);
     const id = A.next++;
-    src.onended = function() {
-        if (A.voices.get(id) && A.voices.get(id).src === src) A.voices.delete(id);
-        gain.disconnect();
-    };
-    A.voices.set(id, {src: src, gain: gain});
-    src.start();
+    const v = {buffer: buffer, loop: !!loop, volume: volume, src: null, gain: null};
+    A.voices.set(id, v);
+    if (A.ctx) A.start(id, v);
     return id;
 });
 
@@ -80,20 +105,24 @@ EM_JS(void, pyx_audio_stop, (int voice), {
     const v = A.voices.get(voice);
     if (!v) return;
     A.voices.delete(voice);
-    try { v.src.stop(); } catch (e) {}
+    if (v.src) {
+        try { v.src.stop(); } catch (e) {}
+    }
 });
 
 EM_JS(int, pyx_audio_playing, (int voice), { return Module.pyxAudio.voices.has(voice) ? 1 : 0; });
 
 EM_JS(void, pyx_audio_volume, (int voice, double volume), {
     const v = Module.pyxAudio.voices.get(voice);
-    if (v) v.gain.gain.value = volume;
+    if (!v) return;
+    v.volume = volume;
+    if (v.gain) v.gain.gain.value = volume;
 });
 
 EM_JS(void, pyx_audio_pause, (int paused), {
     const A = Module.pyxAudio;
     A.paused = !!paused;
-    if (A.ctx.state === "closed") return;
+    if (!A.ctx || A.ctx.state === "closed") return;
     if (paused) A.ctx.suspend();
     else if (navigator.userActivation === undefined || navigator.userActivation.hasBeenActive) A.ctx.resume();
 });

@@ -1,9 +1,10 @@
 #pragma once
 // Sound through WebAudio: each clip becomes an AudioBuffer once; a voice is a buffer source with its
-// own gain. Browsers start an AudioContext suspended until the page is touched, so the context is
+// own gain. Browsers keep an AudioContext suspended until the page is touched, so the context is
 // resumed on the first touchend or click (not touchstart, which browsers do not count as a gesture for
-// this). Until then one-shot sounds are dropped rather than saved up for one loud burst; looping ones
-// (the music) start and are heard from the first touch on.
+// this); it is made after the first frame is on screen, or at that first gesture. Until it runs,
+// one-shot sounds are dropped rather than saved up for one loud burst; looping ones (the music) start
+// and are heard from the first touch on.
 #include <memory>
 
 #include "engine/audio.hpp"

@@ -101,6 +101,10 @@ public:
     void releaseSprite(int id);
     void releaseClip(int id);
 
+    // Generates every sprite and sound that a scene, or any template, names, so that nothing is
+    // generated in the middle of a match.
+    void preload(const SceneDesc& scene);
+
     // A configuration text ("storeUrl", ...); empty if absent.
     std::string config(const std::string& key) const;
 

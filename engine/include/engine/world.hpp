@@ -154,6 +154,7 @@ private:
     std::unique_ptr<PhysicsSystem> m_physics;
     std::unique_ptr<RenderSystem> m_render;
     std::optional<PendingLoad> m_pendingLoad;
+    std::shared_ptr<const SceneDesc> m_preload;  // assets to generate after the first frame
     std::string m_sceneName;
     int m_sceneIndex = -1;
     std::string m_loadError;

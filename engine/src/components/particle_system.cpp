@@ -32,9 +32,18 @@ void ParticleSystem::describe(FieldVisitor& v) {
     v.operation("Stop", &ParticleSystem::stop);
 }
 
+namespace {
+
+// However many the designer asks for: the storage is reserved up front, so 2^31 would be 48 GB.
+constexpr int32_t kMostParticles = 4096;
+
+size_t particleCapacity(int32_t maxParticles) { return size_t(std::clamp(maxParticles, 0, kMostParticles)); }
+
+}  // namespace
+
 void ParticleSystem::awake() {
     // The particles live in fixed storage: no frame ever allocates.
-    m_particles.reserve(size_t(std::max(0, maxParticles)));
+    m_particles.reserve(particleCapacity(maxParticles));
     // A generator of its own, so that effects never shift the game's seeded random draws.
     ObjectId id = gameObject().id();
     m_rng = (uint64_t(id.index) << 32 | id.gen) * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull;
@@ -52,7 +61,7 @@ float ParticleSystem::nextRandom() {
 }
 
 void ParticleSystem::play() {
-    if (m_particles.capacity() == 0) m_particles.reserve(size_t(std::max(0, maxParticles)));
+    if (m_particles.capacity() == 0) m_particles.reserve(particleCapacity(maxParticles));
     m_playing = true;
     m_emitTime = 0;
     m_emitCarry = 0;
@@ -67,7 +76,7 @@ void ParticleSystem::emit(int n) {
     if (n <= 0) return;
     Vec2 origin = gameObject().position().xy();
     float base = 90.0f + gameObject().rotation().zAngle();
-    size_t cap = std::min(m_particles.capacity(), size_t(std::max(0, maxParticles)));
+    size_t cap = std::min(m_particles.capacity(), particleCapacity(maxParticles));
     for (int i = 0; i < n && m_particles.size() < cap; ++i) {
         float deg = base + (nextRandom() - 0.5f) * spreadDeg;
         float rad = deg * std::numbers::pi_v<float> / 180.0f;
@@ -98,7 +107,8 @@ void ParticleSystem::lateUpdate() {
     if (!m_playing) return;
     m_emitTime += dt;
     if (rate > 0) {
-        m_emitCarry += rate * dt;
+        // More than the storage holds can never be emitted; the bound also keeps the count an int.
+        m_emitCarry = std::min(m_emitCarry + rate * dt, float(particleCapacity(maxParticles)));
         int n = int(m_emitCarry);
         m_emitCarry -= float(n);
         emit(n);
