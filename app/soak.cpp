@@ -13,6 +13,7 @@
 #include "app/autoplay.hpp"
 #include "engine/components.hpp"
 #include "engine/game_object.hpp"
+#include "engine/host.hpp"
 #include "engine/world.hpp"
 #include "match/game_manager.hpp"
 
@@ -95,6 +96,8 @@ public:
 private:
     void frame() {
         m_world.stepFrame(m_o.frameDt);
+        // The device clock runs with the frames, as in the scenario runner.
+        engine::advanceClock(m_world.clock(), m_o.frameDt);
         ++m_frames;
     }
 

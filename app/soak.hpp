@@ -16,7 +16,6 @@ namespace app {
 
 struct SoakOptions {
     int matches = 12;
-    uint64_t seed = 1;
     std::optional<double> maxSeconds;  // each match: the bot gives up after this much game time
     float frameDt = 1.0f / 60.0f;
 };

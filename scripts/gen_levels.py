@@ -24,9 +24,15 @@ PLAYER_Y = -7.0
 CAMERA_Z = -10.0      # children of the camera use local z = 10 to sit on the playfield (z = 0)
 VIEW_HALF_W = 5.625
 FLOOR_Y = -9.25       # camera-local
+FLOOR_TOP = PLAYER_Y - 0.25  # top of the floor's collider, camera-local
+FLOOR_REACH = 2.8     # height of the floor's collider
+FLOOR_WIDTH = 400.0
 CEILING_Y = 10.45     # camera-local: just above the top of the view
-SPAWN_Y = (8.0, 7.3)  # camera-local rows of spawn points, alternating
+# Camera-local rows of spawn points, alternating. Low enough that a fast virus gives little warning
+# (the late game's danger grows with the speeds), high enough that a slow one is a target for a while.
+SPAWN_Y = (6.8, 6.2)
 PX_PER_UNIT = 96.0
+BG_TILES = 20         # background tiles either side of the start: a long run still has ground under it
 
 # ---------------------------------------------------------------- localised labels
 # Column order of the translator: es, en, pt, fr, it, de, ja, id, ko, zh, ru.
@@ -248,21 +254,28 @@ def pickup_templates():
 
 # Where viruses that do not hunt the capsule go: two drains below the floor, to either side of the
 # capsule (camera children, so they keep their place in view). A virus on its way there crosses the
-# floor beside the capsule and dies on it; one that picked the floor itself comes straight down at the
-# capsule, like a hunter.
-DRAINS = {"drenaje1": (-3.6, -11.5), "drenaje2": (3.6, -11.5)}
+# capsule's row a couple of units beside it, close enough that moving carelessly runs into it; one that
+# picked the floor itself comes straight down at the capsule, like a hunter. Target lists may name a
+# tag twice to make it likelier: once the match passes 150 kills every virus draws from its list, so
+# the lists also decide how many viruses still come for the capsule in the late game.
+DRAINS = {"drenaje1": (-2.2, -11.5), "drenaje2": (2.2, -11.5)}
 SIDES = ["drenaje1", "drenaje2"]
+AT_CAPSULE = ["player", "Piso"]
 
 VIRUSES = {
     # template: (object name, sprite, lives, radius, drawn size, targets, playerTarget, king, colour)
     "VirusVerde": ("Virus Verde", "virus_green", 1, 0.45, [1.0, 1.0], SIDES + ["Piso"], False, False, "#5bea6b"),
-    "VirusVerdeChico": ("Virus Verde Chico", "virus_green", 1, 0.36, [0.8, 0.8], SIDES, False, False, "#8affa6"),
-    "VirusAzul": ("Virus Azul", "virus_blue", 1, 0.45, [1.0, 1.0], SIDES + ["player"], False, False, "#4fb3ff"),
-    "VirusRojo": ("Virus Rojo", "virus_red", 2, 0.47, [1.05, 1.05], SIDES, True, False, "#ff5a5f"),
-    "VirusRojoGrande": ("Virus Rojo Grande", "virus_red", 3, 0.58, [1.3, 1.3], SIDES + ["Piso"], True, False, "#ff8a8f"),
-    "VirusMorado": ("Virus Morado", "virus_purple", 3, 0.5, [1.1, 1.1], SIDES + ["Piso"], False, False, "#c07bff"),
-    "VirusRey": ("Virus Rey", "virus_king", 3, 0.68, [1.5, 1.5], SIDES, False, True, "#ff8a3d"),
-    "VirusReyFuerte": ("Virus Rey Fuerte", "virus_king", 4, 0.75, [1.65, 1.65], SIDES + ["player"], True, True, "#ffd34d"),
+    "VirusVerdeChico": ("Virus Verde Chico", "virus_green", 1, 0.36, [0.8, 0.8], SIDES + ["Piso"], False, False,
+                        "#8affa6"),
+    "VirusAzul": ("Virus Azul", "virus_blue", 1, 0.45, [1.0, 1.0], SIDES + ["player", "player"], False, False,
+                  "#4fb3ff"),
+    "VirusRojo": ("Virus Rojo", "virus_red", 2, 0.47, [1.05, 1.05], SIDES + AT_CAPSULE, True, False, "#ff5a5f"),
+    "VirusRojoGrande": ("Virus Rojo Grande", "virus_red", 3, 0.58, [1.3, 1.3], SIDES + AT_CAPSULE, True, False,
+                        "#ff8a8f"),
+    "VirusMorado": ("Virus Morado", "virus_purple", 3, 0.5, [1.1, 1.1], SIDES + AT_CAPSULE, False, False, "#c07bff"),
+    "VirusRey": ("Virus Rey", "virus_king", 3, 0.68, [1.5, 1.5], SIDES + ["player"], False, True, "#ff8a3d"),
+    "VirusReyFuerte": ("Virus Rey Fuerte", "virus_king", 4, 0.75, [1.65, 1.65], SIDES + ["player", "player"], True,
+                       True, "#ffd34d"),
 }
 
 
@@ -270,7 +283,7 @@ def virus_templates():
     out = {}
     for key, (name, spr, lives, radius, size, targets, hunter, king, colour) in VIRUSES.items():
         enemy = comp("Enemy", rey=king, itensPotenciado=list(PICKUPS) if king else [],
-                     visionRadius=30, vidaEnemy=lives, life=spr, death="virus_dead", ouput=name,
+                     visionRadius=1000, vidaEnemy=lives, life=spr, death="virus_dead", ouput=name,
                      deathSound=["virus_death1", "virus_death2", "virus_death3"],
                      nombreTagObjetivo=targets, Rastro="Rastro", playerTarget=hunter)
         trail = obj("Rastro", [
@@ -293,7 +306,9 @@ def enemy_shot_templates():
         "BalaAcaro": obj("Bala Acaro", [
             body(), circle(0.2), sprite("enemy_shot", order=8, size=[0.56, 0.56]), audio(volume=0.7),
             burst("#ff3b5cff", count=12, speed=(1.0, 3.0), life=0.35, size=(0.2, 0.0)),
-            comp("balaEnemy", speed=3.6, AudioSourc="Bala Acaro", colicionSound="shot_hit"),
+            # Slow enough to sidestep once seen, and for the shield to stop: a shot that touches the
+            # shield goes on for 0.2 s before it is gone, too short to cross the shield at this speed.
+            comp("balaEnemy", speed=2.4, AudioSourc="Bala Acaro", colicionSound="shot_hit"),
         ], tag="balaEnemy", comment="The mite's shot: flies to where the capsule was when it left."),
     }
 
@@ -306,19 +321,31 @@ TEMPLATE_FILES = {
 }
 
 # ---------------------------------------------------------------- levels
+# Difficulty: a new virus's speed is a random 0 to 3 plus the match's speed bonus, which starts at the
+# level's spoVelo and grows by 0.03 a kill up to about 4. The capsule's top speed sits in the middle of
+# that range: early viruses can simply be outpaced, late ones are as fast as the capsule or faster, so
+# they must be shot down or sidestepped in time. The starting bonus keeps the first viruses from
+# crawling (a virus at 0.1 units a second takes over two minutes to come down) and sets the levels
+# apart: each starts a little faster than the one before.
+CAPSULE_SPEED = 5.5
+
 LEVELS = {
-    1: dict(bg="bg_level1", clear="#03161c", membrane="#ffffff", accent="#5ef2e0", spoVelo=0.0,
+    1: dict(bg="bg_level1", clear="#03161c", membrane="#ffffff", accent="#5ef2e0", spoVelo=0.5,
             viruses=["VirusVerde", "VirusAzul", "VirusVerdeChico", "VirusRojo", "VirusVerde", "VirusAzul",
                      "VirusRey", "VirusMorado"],
-            bacteria=0, mites=0, followers=0),
-    2: dict(bg="bg_level2", clear="#0b0519", membrane="#d6a8ff", accent="#b07cff", spoVelo=0.3,
+            bacteria=0, mites=0, followers=0, move_speed=CAPSULE_SPEED),
+    2: dict(bg="bg_level2", clear="#0b0519", membrane="#d6a8ff", accent="#b07cff", spoVelo=0.9,
             viruses=["VirusVerde", "VirusAzul", "VirusRojo", "VirusMorado", "VirusVerdeChico", "VirusRey",
                      "VirusRojo", "VirusAzul", "VirusReyFuerte"],
-            bacteria=3, mites=0, followers=0),
-    3: dict(bg="bg_level3", clear="#160504", membrane="#ffe6d6", accent="#ff9a3c", spoVelo=0.4,
+            bacteria=3, mites=0, followers=0, move_speed=CAPSULE_SPEED),
+    # Mites fire their first shot as soon as the level loads. They start low, close to the capsule's
+    # row, so that shot lands during the countdown, where it cannot end the match: the player sees what
+    # mites do before it matters. Their long reloads then space the aimed shots out.
+    3: dict(bg="bg_level3", clear="#160504", membrane="#ffe6d6", accent="#ff9a3c", spoVelo=1.2,
             viruses=["VirusRojo", "VirusMorado", "VirusAzul", "VirusVerde", "VirusVerdeChico", "VirusRey",
                      "VirusVerde", "VirusRojoGrande", "VirusReyFuerte", "VirusMorado"],
-            bacteria=2, mites=2, followers=2),
+            bacteria=2, mites=2, followers=2, move_speed=CAPSULE_SPEED,
+            mite_start=[(-3.4, -2.0), (3.6, -1.0)], mite_reload=[7.0, 9.0]),
 }
 
 WAYPOINTS_BACTERIA = [(-4.2, 6.6), (0.0, 7.2), (4.2, 6.4), (-3.0, 3.4), (3.1, 3.0), (-1.2, 1.2), (1.8, 5.0)]
@@ -337,8 +364,13 @@ def level_scene(n, cfg):
 
     # -- the camera and what hangs from it
     cam_children = [
-        camera_child("Piso", 0, FLOOR_Y, [box([14, 0.7]), sprite("floor", order=2, size=[13.0, 0.85],
-                                                              color=cfg["membrane"])], tag="Piso"),
+        # The floor's collider reaches up to just below the capsule's centre: a virus that gets past
+        # the capsule dies there instead of prowling along the capsule's row, where no bullet reaches.
+        # It is also far wider than the view: a virus left behind by a long run still dies when it
+        # comes down, instead of lingering off screen where it keeps the next ones from coming.
+        camera_child("Piso", 0, FLOOR_Y, [box([FLOOR_WIDTH, FLOOR_REACH], offset=[0, FLOOR_TOP - FLOOR_Y - FLOOR_REACH / 2]),
+                                          sprite("floor", order=2, size=[13.0, 0.85], color=cfg["membrane"])],
+                     tag="Piso"),
         camera_child("techo", 0, CEILING_Y, [box([14, 0.9]), sprite("ceiling", order=2, size=[13.0, 0.85],
                                                                  color=cfg["membrane"])], tag="techo"),
     ]
@@ -373,7 +405,7 @@ def level_scene(n, cfg):
     # -- world-fixed background: mirrored tiles, so the seams match
     tile_w, tile_h = 11.6, 20.62
     tiles = []
-    for i in range(-7, 8):
+    for i in range(-BG_TILES, BG_TILES + 1):
         tiles.append(obj(f"Fondo {i + 8}", [sprite(cfg["bg"], order=-100, size=[tile_w, tile_h], flipX=bool(i % 2))],
                          position=[i * tile_w, 0, 0]))
     background = obj("Fondo", children=tiles, comment="Fixed in the world: it scrolls as the capsule moves.")
@@ -404,7 +436,7 @@ def level_scene(n, cfg):
              ouput="Sonido Disparo", capsuleGo="shot", monedas=0, monedastxt="Monedas Texto",
              ouputMoney="Sonido Moneda", GetMoneySound="coin", escudo="Escudo", pooSize=20,
              metraSound="maxpower", AudioSource="Sonido Poder", atomicSound="atomic_pickup"),
-        comp("Player3DExample", moveSpeed=8, joystick="Joystick"),
+        comp("Player3DExample", moveSpeed=cfg["move_speed"], joystick="Joystick"),
         comp("comproPlayer", stand="Rich", guerrero="Murk", mago="Malgar"),
     ], [
         obj("Punta", position=[0, 0.72, 0], comment="The muzzle: bullets and bombs leave from here."),
@@ -428,13 +460,13 @@ def level_scene(n, cfg):
                  AudioSource=name, deathSound="bacteria_death", life="bacteria", death="bacteria_dead"),
         ], tag="bacteria", position=[x, y, 0]))
     for i in range(cfg["mites"]):
-        x, y = WAYPOINTS_MITES[(i * 4 + 1) % 7]
+        x, y = cfg["mite_start"][i]
         name = f"Acaro {i + 1}"
         placed.append(obj(name, [
             body(), circle(0.45), sprite("mite", order=5, size=[1.04, 1.04]), audio(volume=0.6),
             burst("#e0663aff", count=18, speed=(1.5, 4.0), life=0.6),
             comp("Acaro", speed=round(1.4 + 0.3 * i, 2), stopDistance=0.9, retraDistance=0.35, vidaEnemy=3,
-                 proyctil="BalaAcaro", starTimeBtwShot=round(5.0 + 1.0 * i, 2), AudioSource=name, shotSound="mite_shot",
+                 proyctil="BalaAcaro", starTimeBtwShot=cfg["mite_reload"][i], AudioSource=name, shotSound="mite_shot",
                  life="mite", death="mite_dead", vidaMuerte=name),
         ], tag="acaro", position=[x, y, 0]))
     for i in range(cfg["followers"]):

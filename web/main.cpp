@@ -3,7 +3,8 @@
 // what the browser tests read.
 //
 // The page's address may carry: lang=CODE (the device language), scene=N (the first scene),
-// seed=S, measure=1 (frame times include the canvas's raster; kept in window.pyxaloFrameTimes).
+// seed=S, measure=1 (frame times, the canvas's raster included, kept in window.pyxaloFrameTimes;
+// measure=script keeps them without waiting for the raster).
 #include <emscripten.h>
 
 #include <chrono>
@@ -39,7 +40,8 @@ EM_JS(void, pyx_publish_state,
       (const char* scene, int sceneIndex, const char* matchState, int score, int coins, int bankedCoins,
        double timeScale, int hasPlayer, double playerX, double playerY, double frameMs, int keepTimes),
       {
-          const audio = Module.pyxAudio ? Module.pyxAudio.ctx.state : "none";
+          const A = Module.pyxAudio;
+          const audio = !A ? "none" : A.ctx ? A.ctx.state : "suspended";
           const s = window.gameState || (window.gameState = {});
           s.scene = UTF8ToString(scene);
           s.sceneIndex = sceneIndex;
@@ -206,8 +208,9 @@ int main() {
     g->world->loadScene(first);
 
     engine::BrowserLoopHooks hooks;
-    const bool measure = queryParam("measure") == "1";
-    hooks.finishDrawing = measure;
+    const std::string measureParam = queryParam("measure");
+    const bool measure = !measureParam.empty();
+    hooks.finishDrawing = measureParam == "1";
     hooks.afterFrame = [measure](engine::World& world, const engine::FrameTiming& timing) {
         publish(world, timing, measure);
     };

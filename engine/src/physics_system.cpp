@@ -13,8 +13,9 @@
 namespace engine {
 
 namespace {
-uintptr_t pack(ObjectId id) { return (uintptr_t(id.index) << 32) | id.gen; }
-ObjectId unpack(uintptr_t v) { return {uint32_t(v >> 32), uint32_t(v & 0xffffffffu)}; }
+// A body carries its object's slot index; the generation lives in the body table, so the value
+// fits a pointer-sized field on 32-bit targets too.
+uintptr_t pack(ObjectId id) { return uintptr_t(id.index); }
 constexpr float kRad = std::numbers::pi_v<float> / 180.0f;
 
 b2BodyType toB2(BodyType t) {
@@ -28,16 +29,21 @@ b2BodyType toB2(BodyType t) {
 }  // namespace
 
 struct PhysicsSystem::Listener final : b2ContactListener {
-    std::vector<std::pair<ObjectId, ObjectId>>* out = nullptr;
+    PhysicsSystem* system = nullptr;
     void BeginContact(b2Contact* contact) override {
         uintptr_t a = contact->GetFixtureA()->GetBody()->GetUserData().pointer;
         uintptr_t b = contact->GetFixtureB()->GetBody()->GetUserData().pointer;
-        if (a != b) out->emplace_back(unpack(a), unpack(b));
+        if (a != b) system->m_contacts.emplace_back(system->objectOfSlot(uint32_t(a)), system->objectOfSlot(uint32_t(b)));
     }
 };
 
+ObjectId PhysicsSystem::objectOfSlot(uint32_t slot) const {
+    if (slot >= m_bodyOfSlot.size() || m_bodyOfSlot[slot] < 0) return {};
+    return m_bodies[size_t(m_bodyOfSlot[slot])].obj;
+}
+
 PhysicsSystem::PhysicsSystem() : m_world(std::make_unique<b2World>(b2Vec2(0, -9.81f))), m_listener(std::make_unique<Listener>()) {
-    m_listener->out = &m_contacts;
+    m_listener->system = this;
     m_contacts.reserve(512);  // a busy frame stays within this, so contacts do not allocate
     m_world->SetContactListener(m_listener.get());
 }

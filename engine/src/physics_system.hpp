@@ -43,6 +43,7 @@ private:
         ObjectId obj;
         b2Body* body = nullptr;
     };
+    ObjectId objectOfSlot(uint32_t slot) const;
     BodyRec* find(const GameObject& obj);
     const BodyRec* find(const GameObject& obj) const;
 

@@ -132,6 +132,20 @@ void useStore(test::Harness& h, std::unique_ptr<SqliteStore> store) {
     h.store = nullptr;
 }
 
+// Loads level 1 and plays one match with the bot; a match still running after `playFor` seconds is
+// ended through the pause panel's control, as a player would. Returns once the score is counted up.
+bool playMatch(test::Harness& h, float playFor = 10) {
+    h.loadScene(1);
+    h.frames(1);
+    if (!h.world->loadError().empty()) return false;
+    h.find("Player")->addComponent<app::AutoPilot>();
+    for (int i = 0; i < 60 * 10 && !game::matchManager()->gameStated; ++i) h.frames(1);
+    for (int i = 0; i < int(playFor * 60) && game::matchManager()->gameStated; ++i) h.frames(1);
+    if (game::matchManager()->gameStated) game::matchManager()->call("OverGame");
+    for (int i = 0; i < 60 * 60 && !game::matchManager()->door; ++i) h.frames(1);
+    return game::matchManager()->door;
+}
+
 TEST(StoreFaults, KeysHoldingTheOtherTypeReadAsAbsentAndTheGameRuns) {
     TempDir dir;
     {
@@ -179,20 +193,27 @@ protected:
     void SetUp() override {
         m_mount = m_dir.path() / "data";
         fs::create_directories(m_mount);
-        if (mount("tmpfs", m_mount.c_str(), "tmpfs", 0, "size=64k") != 0)
-            GTEST_SKIP() << "cannot mount a 64 KB tmpfs here (" << std::strerror(errno)
+        if (mount("tmpfs", m_mount.c_str(), "tmpfs", 0, ("size=" + std::to_string(sizeKb()) + "k").c_str()) != 0)
+            GTEST_SKIP() << "cannot mount a " << sizeKb() << " KB tmpfs here (" << std::strerror(errno)
                          << "); this test needs root with mount rights";
         m_mounted = true;
     }
     void TearDown() override {
         if (m_mounted) umount2(m_mount.c_str(), MNT_DETACH);
     }
+    virtual int sizeKb() const { return 256; }
+    std::vector<fs::path> setAside() const {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(m_mount))
+            if (e.path().filename().string().find(".bad-") != std::string::npos) out.push_back(e.path());
+        return out;
+    }
     // Fills what is left of the folder; returns the filler's path.
     fs::path fill() {
         fs::path filler = m_mount / "filler";
         std::ofstream out(filler, std::ios::binary);
         std::string block(512, 'f');
-        for (int i = 0; i < 1024 && out; ++i) out.write(block.data(), std::streamsize(block.size())).flush();
+        for (int i = 0; i < 4096 && out; ++i) out.write(block.data(), std::streamsize(block.size())).flush();
         return filler;
     }
     TempDir m_dir;
@@ -222,21 +243,12 @@ TEST_F(FullFolder, GameKeepsRunningSaysSoOnceAndLosesNothingStored) {
         h.advance(1);
         ASSERT_EQ(h.world->loadError(), "");
         // Play matches, which write kills, records and coins into the full store.
-        for (int match = 0; match < 2; ++match) {
-            h.loadScene(1);
-            h.frames(1);
-            ASSERT_EQ(h.world->loadError(), "");
-            h.find("Player")->addComponent<app::AutoPilot>().giveUpAfter = 3;
-            for (int i = 0; i < 60 * 90; ++i) {
-                h.frames(1);
-                game::GameManager* gm = game::matchManager();
-                if (gm && gm->inigame && !gm->gameStated && gm->door) break;
-            }
-            ASSERT_TRUE(game::matchManager()->door) << "match " << match << " did not end";
-        }
+        for (int match = 0; match < 2; ++match) ASSERT_TRUE(playMatch(h)) << "match " << match << " did not end";
         for (int i = 0; i < 200; ++i) store->setText("filler" + std::to_string(i), std::string(500, 'x'));
         EXPECT_EQ(store->getText("filler199"), std::string(500, 'x')) << "values live on in memory";
-        EXPECT_EQ(log.containing("cannot be saved"), 1u) << "the full folder is reported once";
+        // Whether the open or a later write meets the full folder first, it is reported once.
+        EXPECT_EQ(log.containing("prefs.sqlite3"), 1u) << ::testing::PrintToString(log.lines);
+        EXPECT_EQ(log.containing("kept in memory"), 1u) << ::testing::PrintToString(log.lines);
         EXPECT_GT(store->getInt("virusDth"), 0) << "the matches counted their kills in memory";
     }
     fs::remove(filler);
@@ -246,6 +258,34 @@ TEST_F(FullFolder, GameKeepsRunningSaysSoOnceAndLosesNothingStored) {
     EXPECT_EQ(store->getInt("Record") >= 12, true);
     EXPECT_EQ(store->getInt("ShowCapsule"), 1);
     EXPECT_EQ(store->getText("OldTime"), "Monday:June:2024");
+}
+
+// A folder so small that the journal and its index fill it after a few writes.
+class TinyFolder : public FullFolder {
+protected:
+    int sizeKb() const override { return 64; }
+};
+
+TEST_F(TinyFolder, FillingUpInTheMiddleOfACheckpointKeepsTheFileAndWhatReachedIt) {
+    int reached = -1;
+    {
+        LogLines log;
+        auto store = SqliteStore::open(m_mount.string());
+        ASSERT_TRUE(store->persistent());
+        for (int i = 0; i < 200 && reached < 0; ++i) {
+            store->setText("k" + std::to_string(i), std::string(300, char('a' + i % 26)));
+            if (log.containing("cannot be saved")) reached = i;
+            if (i % 4 == 3) store->checkpoint();
+        }
+        ASSERT_GT(reached, 0) << "the folder never filled up";
+        store->checkpoint();
+    }
+    LogLines log;
+    auto store = SqliteStore::open(m_mount.string());
+    EXPECT_TRUE(setAside().empty()) << "a good store was set aside as unreadable: "
+                                    << ::testing::PrintToString(log.lines);
+    for (int i = 0; i < reached; ++i)
+        EXPECT_EQ(store->getText("k" + std::to_string(i)), std::string(300, char('a' + i % 26))) << "k" << i;
 }
 
 // --- values the game never writes -------------------------------------------------------------
@@ -277,19 +317,7 @@ protected:
         h.store->setInt("StadoSonido", 1);
         h.store->setInt("StadoMusic", 0);
     }
-    // Loads level 1 and lets the bot play until the match has been over for a moment.
-    void playLevel(double giveUpAfter = 4) {
-        h.loadScene(1);
-        h.frames(1);
-        ASSERT_EQ(h.world->loadError(), "");
-        h.find("Player")->addComponent<app::AutoPilot>().giveUpAfter = giveUpAfter;
-        for (int i = 0; i < 60 * 90; ++i) {
-            h.frames(1);
-            game::GameManager* gm = game::matchManager();
-            if (gm && gm->inigame && !gm->gameStated && gm->door) break;
-        }
-        h.advance(1);
-    }
+    void playLevel() { ASSERT_TRUE(playMatch(h)) << "the match did not end"; }
     std::set<std::string> playedClips() const {
         std::set<std::string> names;
         for (int id : m_audio->played) names.insert(h.content->clipName(id));
@@ -394,8 +422,10 @@ INSTANTIATE_TEST_SUITE_P(Store, CharacterValue,
                              return std::string("SlecPlayer") + (v < 0 ? "Minus" + std::to_string(-v) : std::to_string(v));
                          });
 
-// The sounds that play whatever the sound flag says: the achievement pop-up and an enemy shot's hit.
-const std::set<std::string> kUngatedClips = {"achievement", "shot_hit"};
+// The sounds that play whatever the sound flag says, by their clips in the real content: the
+// achievement pop-up, the count-up and its finish on the game-over panel, an enemy shot's hit, the
+// spawn of a virus and the bomb's explosion.
+const std::set<std::string> kUngatedClips = {"achievement", "count_tick", "finish", "shot_hit", "spawn", "explosion"};
 
 struct SoundCase {
     int flag;
