@@ -149,7 +149,6 @@ int runSoakMode(const Options& o) {
     world.drawEveryFrame = false;
     SoakOptions so;
     so.matches = *o.soak;
-    so.seed = seed;
     so.maxSeconds = o.maxSeconds;
     so.frameDt = o.frameDt;
     int status = runSoak(world, so, std::cout);
