@@ -1,6 +1,7 @@
 #include "app/autoplay.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -8,10 +9,12 @@
 #include "enemies/wanderers.hpp"
 #include "engine/components.hpp"
 #include "engine/game_object.hpp"
+#include "engine/physics.hpp"
 #include "engine/store.hpp"
 #include "engine/world.hpp"
 #include "match/game_manager.hpp"
 #include "player/movement.hpp"
+#include "player/projectiles.hpp"
 #include "player/time_bala.hpp"
 
 namespace app {
@@ -28,91 +31,467 @@ void AutoPilot::describe(engine::FieldVisitor& v) {
 
 namespace {
 
-struct Thing {
-    Vec2 pos;
-    float weight;
+// How far ahead the bot looks, in how fine steps, and how long the first move of a plan lasts.
+constexpr float kHorizon = 2.4f;
+constexpr float kStep = 0.08f;
+constexpr int kSteps = int(kHorizon / kStep + 0.5f);
+constexpr int kFirstSteps = 3;
+// A new plan this often (game time): about as often as a person changes their mind.
+constexpr double kReplan = 0.15;
+// Like a person, the bot acts a moment after it decides, and judges speeds only roughly: each virus's
+// speed is seen off by up to this share, the same for the whole of its flight. Without these it
+// hardly ever loses, which makes its matches no measure of the levels.
+constexpr float kReaction = 0.2f;
+constexpr float kMisjudge = 0.15f;
+// Inputs tried for the first move and for the rest of the look-ahead.
+constexpr std::array<float, 5> kFirstMoves{-1.0f, -0.5f, 0.0f, 0.5f, 1.0f};
+constexpr std::array<float, 5> kLaterMoves{-1.0f, -0.5f, 0.0f, 0.5f, 1.0f};
+
+// What a plan costs: running into a threat outweighs everything; coming close costs by how close,
+// more so soon (the near future is seen better); shooting down and collecting earn.
+constexpr float kHitCost = 1e5f;
+constexpr float kHitLateness = 1e4f;
+constexpr float kMargin = 0.75f;      // wanted clearance between the capsule's edge and a threat's
+constexpr float kCloseCost = 3000.0f; // per second, times the shortfall squared
+constexpr float kKillValue = 200.0f;
+constexpr float kKingValue = 260.0f;
+constexpr float kBacteriumValue = 15.0f;
+constexpr float kCoinValue = 45.0f;
+constexpr float kPowerValue = 60.0f;
+constexpr float kLineUpShare = 0.3f;  // of a kill, for being lined up under a virus at the end
+constexpr float kTurnCost = 8.0f;    // changing the input against the last decision
+constexpr float kPlanBendCost = 1.5f; // a plan that changes its mind halfway
+constexpr float kEffortCost = 8.0f;   // per second of full deflection: no running about for nothing
+// The background is drawn this far either side of the start; beyond it the bot heads back.
+constexpr float kHomeRange = 150.0f;
+constexpr float kAwayCost = 0.5f;
+constexpr float kAwayCostCap = 200.0f;  // per second: never worth meeting a threat for
+constexpr float kShotRest = 0.3f;     // a mite's shot lingers this long where it lands
+constexpr float kDyingTime = 1.0f;    // a virus shot down stays this long, standing
+constexpr int kMaxBodies = 24;
+constexpr int kMaxBullets = 24;
+
+// The bot's own fixed error for one object, in [-1, 1]: a hash of the object's handle, so the same
+// seed gives the same match (the game's random generator is left alone).
+float misjudgement(engine::ObjectId id) {
+    uint32_t h = id.index * 2654435761u ^ (id.gen + 0x9e3779b9u) * 40503u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    return float(h % 2001) / 1000.0f - 1.0f;
+}
+
+float colliderRadius(const GameObject& o, float fallback) {
+    if (auto* c = o.getComponent<engine::CircleCollider2D>()) return c->radius;
+    if (auto* b = o.getComponent<engine::BoxCollider2D>()) return 0.5f * std::max(b->size.x, b->size.y);
+    return fallback;
+}
+
+// Whether an offset moving from d0 to d1 stays farther than `lim` along x or along y all the way.
+bool staysApart(Vec2 d0, Vec2 d1, float lim) {
+    return (d0.x > lim && d1.x > lim) || (d0.x < -lim && d1.x < -lim) || (d0.y > lim && d1.y > lim) ||
+           (d0.y < -lim && d1.y < -lim);
+}
+
+// How close two points moving in straight lines over one step come: their offset goes from d0 to d1.
+float closestApproach(Vec2 d0, Vec2 d1) {
+    Vec2 dd = d1 - d0;
+    float len2 = dd.x * dd.x + dd.y * dd.y;
+    float s = len2 > 1e-12f ? std::clamp(-(d0.x * dd.x + d0.y * dd.y) / len2, 0.0f, 1.0f) : 0.0f;
+    return (d0 + dd * s).length();
+}
+
+// One body of the look-ahead.
+struct Body {
+    AutoPilot::Kind kind;
+    Vec2 p, prev, v, aim, stopAt;  // prev: where it was at the start of the step
+    float r, speed, value;
+    double restEnd;
+    int32_t lives;
+    bool active, dying, resting;
+    float dieAt;
 };
 
-void collect(engine::World& w, std::string_view tag, std::vector<GameObject*>& scratch, std::vector<Thing>& out,
-             float weight) {
-    w.findAllWithTag(tag, scratch);
-    for (GameObject* o : scratch) out.push_back({o->position().xy(), weight});
-}
+struct Bullet {
+    Vec2 p;
+    float launch;  // look-ahead time it leaves the muzzle; 0 for those already flying
+    uint32_t hit;  // bodies it has passed through
+};
+
+struct Scene {
+    std::array<Body, kMaxBodies> bodies;
+    int count = 0;
+    std::array<Bullet, kMaxBullets> bullets;
+    int flying = 0;
+};
+
+// What the bot sees, set out once per plan() and copied for every plan it tries.
+thread_local Scene g_start;
 
 }  // namespace
 
-float AutoPilot::chooseDirection() {
-    engine::World& w = world();
-    GameObject& me = gameObject();
-    Vec2 p = me.position().xy();
-    bool givingUp = m_runningSince >= 0 && time().time - m_runningSince > giveUpAfter;
-
-    // What the bot sees on the screen: things that end the match, things worth shooting, pick-ups.
-    static thread_local std::vector<GameObject*> scratch;
-    static thread_local std::vector<Thing> threats, targets, pickups;
-    threats.clear();
-    targets.clear();
-    pickups.clear();
-    w.findAllWithTag("virus", scratch);
-    for (GameObject* o : scratch) {
-        auto* e = o->getComponent<game::Enemy>();
-        Vec2 q = o->position().xy();
-        if (e && e->vidaEnemy < 1) continue;  // dying: it no longer moves, but still touches
-        threats.push_back({q, 1.0f});
-        targets.push_back({q, e && e->rey ? 1.6f : 1.0f});
+AutoPilot::Track* AutoPilot::follow(GameObject& o, Kind kind, float value) {
+    Vec2 q = o.position().xy();
+    Track* t = nullptr;
+    for (Track& k : m_tracks)
+        if (k.id == o.id()) t = &k;
+    if (!t) {
+        m_tracks.push_back({});
+        t = &m_tracks.back();
+        t->id = o.id();
+        t->kind = kind;
+        t->pos = q;
+        t->radius = colliderRadius(o, 0.45f);
     }
-    w.forEachObject([&](GameObject& o) {
-        if (!o.activeInHierarchy()) return;
-        if (o.getComponent<game::balaEnemy>()) threats.push_back({o.position().xy(), 1.2f});
-        else if (o.getComponent<game::Vacteria>()) threats.push_back({o.position().xy(), 0.8f});
-        else if (o.getComponent<game::Acaro>()) targets.push_back({o.position().xy(), 0.8f});
-    });
-    for (const char* tag : {"powerUp", "Maxpower", "atomic"}) collect(w, tag, scratch, pickups, 1.0f);
-    w.findAllWithTag("Escudo", scratch);
-    for (GameObject* o : scratch)
-        if (o->parent() == nullptr) pickups.push_back({o->position().xy(), 1.3f});  // not our own shield
-
-    if (givingUp) {
-        // Meet the nearest virus, so the match ends the way every match ends.
-        float best = 1e9f, bx = p.x;
-        for (const Thing& t : threats)
-            if (float d = engine::distance(t.pos, p); d < best) best = d, bx = t.pos.x;
-        return std::clamp((bx - p.x) * 2.0f, -1.0f, 1.0f);
+    t->seen = true;
+    t->value = value;
+    if (m_lookDt > 0) {
+        Vec2 step = q - t->pos;
+        float d = step.length();
+        t->vel = step / float(m_lookDt);
+        // Viruses move in physics steps, which not every frame has: the speed is the path over
+        // all the time since it started moving.
+        if (d > 1e-5f || t->pathLength > 0) t->pathTime += float(m_lookDt);
+        if (d > 1e-5f) {
+            t->pathLength += d;
+            if (kind == Kind::Virus) {
+                // It moved along a line through its target, as placed beside the capsule then.
+                Vec2 h = step / d;
+                Vec2 rel = t->pos - m_lastMe;
+                if (t->nxx + t->nyy == 0) {
+                    // Until the capsule moves, all lines agree: guess the point below the row.
+                    Vec2 guess = h.y < -0.05f ? rel + h * ((-2.5f - rel.y) / h.y) : rel + h * 5.0f;
+                    constexpr double prior = 0.02;
+                    t->nxx = t->nyy = prior;
+                    t->bx = prior * guess.x;
+                    t->by = prior * guess.y;
+                }
+                double ax = h.y, ay = -h.x;
+                double b = ax * rel.x + ay * rel.y;
+                t->nxx += ax * ax;
+                t->nxy += ax * ay;
+                t->nyy += ay * ay;
+                t->bx += ax * b;
+                t->by += ay * b;
+                double det = t->nxx * t->nyy - t->nxy * t->nxy;
+                if (det > 1e-12)
+                    t->aim = {float((t->nyy * t->bx - t->nxy * t->by) / det),
+                              float((t->nxx * t->by - t->nxy * t->bx) / det)};
+            } else if (kind == Kind::Shot && t->vel.y < -1e-3f) {
+                float s = (m_me.y - q.y) / t->vel.y;
+                t->stopAt = q + t->vel * s;
+            }
+        } else if (kind == Kind::Shot && t->pathLength > 0 && !t->resting) {
+            t->resting = true;
+            t->restSince = m_now;
+            t->stopAt = q;
+        }
     }
-
-    float bestX = p.x, bestCost = 1e30f;
-    for (int i = -16; i <= 16; ++i) {
-        float x = p.x + float(i) * 0.3f;
-        float cost = std::abs(x - p.x) * 0.05f;
-        for (const Thing& t : threats) {
-            float dy = t.pos.y - p.y;
-            if (dy < -1.0f || dy > 9.0f) continue;
-            float dx = x - t.pos.x;
-            // Close threats weigh far more; the width grows with height (they still steer).
-            float width = 0.9f + std::max(dy, 0.0f) * 0.12f;
-            float near = 1.0f / (0.35f + std::max(dy, 0.0f));
-            cost += t.weight * 6.0f * near * std::exp(-(dx * dx) / (2 * width * width));
-        }
-        for (const Thing& t : targets) {
-            float dy = t.pos.y - p.y;
-            if (dy < 2.5f) continue;  // too close to stand under
-            float dx = x - t.pos.x;
-            cost -= t.weight * 0.6f * std::exp(-(dx * dx) / 0.3f) / (1.0f + dy * 0.1f);
-        }
-        for (const Thing& t : pickups) {
-            float dy = t.pos.y - p.y;
-            if (std::abs(dy) > 6.0f) continue;
-            float dx = x - t.pos.x;
-            cost -= t.weight * 0.8f * std::exp(-(dx * dx) / 1.5f);
-        }
-        if (cost < bestCost) bestCost = cost, bestX = x;
-    }
-    float dir = (bestX - p.x) / 0.6f;
-    return std::clamp(dir, -1.0f, 1.0f);
+    t->pos = q;
+    return t;
 }
 
-void AutoPilot::steer(float dir) {
+
+void AutoPilot::see(GameObject& o, const engine::Camera* camera) {
+    if (!o.activeInHierarchy()) return;
+    const std::string& tag = o.tag();
+    if (tag.empty()) return;
+    if (camera && tag != "bala") {
+        // Off the screen is out of sight (a little of the edge shows a thing coming in).
+        constexpr float edge = 60;
+        Vec2 c = camera->worldToCanvas(o.position());
+        if (c.x < -edge || c.x > 1080 + edge || c.y < -edge || c.y > 1920 + edge) return;
+    }
+    if (tag == "virus") {
+        auto* e = o.getComponent<game::Enemy>();
+        Track* t = follow(o, Kind::Virus, e && e->rey ? kKingValue : kKillValue);
+        t->lives = e ? e->vidaEnemy : 1;
+        t->dying = e && e->vidaEnemy < 1;
+    } else if (tag == "bala") {
+        if (o.getComponent<game::bala>()) {
+            m_bullets.push_back({o.id(), o.position().xy(), o.position().y, m_now});
+            m_bulletRadius = colliderRadius(o, m_bulletRadius);
+        }
+    } else if (tag == "powerUp") {
+        follow(o, Kind::Pickup, kCoinValue);
+    } else if (tag == "Maxpower" || tag == "atomic" || (tag == "Escudo" && o.parent() == nullptr)) {
+        follow(o, Kind::Pickup, kPowerValue);
+    } else if (o.getComponent<game::balaEnemy>()) {
+        follow(o, Kind::Shot, 0);
+    } else if (auto* v = o.getComponent<game::Vacteria>()) {
+        Track* t = follow(o, Kind::Bacterium, kBacteriumValue);
+        t->lives = v->vidaEnemy;
+        t->dying = v->vidaEnemy <= 0;
+    } else if (auto* a = o.getComponent<game::Acaro>()) {
+        Track* t = follow(o, Kind::Mite, kKillValue);
+        t->lives = a->vidaEnemy;
+        t->dying = a->vidaEnemy <= 0;
+    }
+}
+
+void AutoPilot::observe() {
+    engine::World& w = world();
+    GameObject& me = gameObject();
+    m_now = time().time;
+    Vec2 here = me.position().xy();
+    double dt = m_lastLook < 0 ? 0 : m_now - m_lastLook;
+    if (m_lastLook >= 0 && dt <= 0) return;  // time stands still: nothing new to see
+    m_lookDt = dt;
+    m_me = here;
+
+    if (auto* mover = me.getComponent<game::Player3DExample>()) m_moveSpeed = mover->moveSpeed;
+    if (auto* c = me.getComponent<engine::CircleCollider2D>()) {
+        m_myRadius = c->radius;
+        m_myOffset = c->offset;
+    }
+    if (auto* weapon = me.getComponent<game::timeBala>())
+        if (GameObject* tip = weapon->balaIniPoint.get()) m_muzzle = tip->position().y - here.y;
+
+    for (Track& t : m_tracks) t.seen = false;
+    m_lastBullets.swap(m_bullets);
+    m_bullets.clear();
+
+    if (!m_camera)
+        w.forEachObject([this](GameObject& o) {
+            if (o.getComponent<engine::Camera>() && !m_camera) m_camera.id = o.id();
+        });
+    const engine::Camera* camera = m_camera.get();
+    w.forEachObject([this, camera](GameObject& o) { see(o, camera); });
+    std::erase_if(m_tracks, [](const Track& t) { return !t.seen; });
+
+    // The capsule's own bullets: their speed, and when the weapon fires (a bullet back at the muzzle).
+    for (Shot& b : m_bullets) {
+        const Shot* before = nullptr;
+        for (const Shot& o : m_lastBullets)
+            if (o.id == b.id) before = &o;
+        float aboveMuzzle = b.pos.y - (here.y + m_muzzle);
+        bool fresh = (!before || b.pos.y < before->pos.y - 0.5f) && aboveMuzzle < 1.0f;
+        if (before && !fresh) {
+            // Bullets move in physics steps: measure over a long stretch of their flight.
+            b.fromY = before->fromY;
+            b.since = before->since;
+            float flown = float(m_now - b.since);
+            if (flown > 0.3f) m_bulletSpeed = 0.9f * m_bulletSpeed + 0.1f * (b.pos.y - b.fromY) / flown;
+        }
+        if (!fresh) continue;
+        double firedAt = m_now - std::max(aboveMuzzle, 0.0f) / m_bulletSpeed;
+        if (m_lastFire >= 0 && firedAt > m_lastFire + 0.04) {
+            float gap = float(firedAt - m_lastFire);
+            if (gap < 2.0f)
+                m_fireInterval = std::abs(gap - m_fireInterval) > 0.08f ? gap : 0.7f * m_fireInterval + 0.3f * gap;
+        }
+        if (m_lastFire < 0 || firedAt > m_lastFire + 0.04) m_lastFire = firedAt;
+    }
+    m_lastMe = here;
+    m_lastLook = m_now;
+}
+
+// The cost of moving with input u1 for the first steps and u2 after. `meet`: the bot has given up and
+// looks for the earliest meeting with a threat instead.
+float AutoPilot::evaluate(float u1, float u2, bool meet) const {
+    Scene s = g_start;
+    const float y = m_me.y;
+    float x = m_me.x;
+    const double start = m_now + kReaction, switchAt = start + kFirstSteps * kStep;
+    // Sticking to the last decision unless another is clearly better keeps the finger from dithering.
+    float last = m_plans.empty() ? 0.0f : m_plans.back().u1;
+    float cost = kTurnCost * std::abs(u1 - last) + kPlanBendCost * std::abs(u2 - u1);
+    float nextFire = m_lastFire < 0 ? 0.0f : float(m_lastFire + m_fireInterval - m_now);
+    while (nextFire < 0) nextFire += m_fireInterval;
+    float nearest = 1e9f;
+    for (int k = 0; k < kSteps; ++k) {
+        float t0 = float(k) * kStep, t1 = t0 + kStep;
+        double at = m_now + t0 + 1e-6;
+        float u = at < start ? inputAt(at) : at < switchAt ? u1 : u2;
+        float x1 = x + u * m_moveSpeed * kStep;
+        cost += kEffortCost * std::abs(u) * kStep;
+        if (float away = std::abs(x1) - kHomeRange; away > 0) cost += std::min(kAwayCost * away * away, kAwayCostCap) * kStep;
+        Vec2 me0{x + m_myOffset.x, y + m_myOffset.y}, me1{x1 + m_myOffset.x, y + m_myOffset.y};
+        float soon = 1.5f - t0 / kHorizon;
+        float worth = 1.0f - 0.4f * t0 / kHorizon;
+        // The weapon fires on its own: bullets leave the muzzle wherever the capsule is then.
+        while (nextFire < t1 && s.flying < kMaxBullets) {
+            float f = (nextFire - t0) / kStep;
+            s.bullets[size_t(s.flying++)] = {{x + (x1 - x) * f, y + m_muzzle}, nextFire, 0};
+            nextFire += m_fireInterval;
+        }
+        for (int i = 0; i < s.count; ++i) {
+            Body& b = s.bodies[size_t(i)];
+            if (!b.active) continue;
+            Vec2 p0 = b.p, p1 = b.p;
+            b.prev = p0;
+            switch (b.kind) {
+                case Kind::Virus:
+                    if (b.dying) {
+                        if (t0 > b.dieAt) b.active = false;
+                    } else {
+                        p1 = engine::moveTowards(p0, {x + b.aim.x, y + b.aim.y}, b.speed * kStep);
+                    }
+                    if (p1.y < y - 2.0f) b.active = false;  // gone past the capsule
+                    break;
+                case Kind::Shot:
+                    if (b.resting) {
+                        if (double(t0) > b.restEnd) b.active = false;
+                    } else {
+                        p1 = p0 + b.v * kStep;
+                        Vec2 left = b.stopAt - p1;
+                        if (left.x * b.v.x + left.y * b.v.y <= 0) {
+                            p1 = b.stopAt;
+                            b.resting = true;
+                            b.restEnd = t1 + kShotRest;
+                        }
+                    }
+                    break;
+                case Kind::Bacterium:
+                case Kind::Mite:
+                    if (!b.dying) p1 = p0 + b.v * kStep;
+                    break;
+                case Kind::Pickup:
+                    if (b.speed > 0.1f) p1 = engine::moveTowards(p0, me0, b.speed * kStep);
+                    break;
+            }
+            b.p = p1;
+            if (!b.active) continue;
+            float reach = b.r + m_myRadius;
+            Vec2 d0 = p0 - me0, d1 = p1 - me1;
+            if (staysApart(d0, d1, reach + kMargin) && !meet) continue;
+            float d = closestApproach(d0, d1);
+            if (b.kind == Kind::Pickup) {
+                if (d < reach) {
+                    cost -= b.value * worth;
+                    b.active = false;
+                }
+                continue;
+            }
+            if (b.kind == Kind::Mite) continue;  // touching a mite does nothing
+            if (meet) {
+                if (d < reach) return t0;
+                // Wait beside a virus, out of the bullets' way, until it is low enough to walk into.
+                if (b.kind == Kind::Virus && !b.dying) {
+                    float side = b.r + m_bulletRadius + 0.35f;
+                    nearest = std::min(nearest, std::abs(std::abs(d1.x) - side) + 0.2f * std::max(d1.y, 0.0f));
+                }
+                continue;
+            }
+            if (d < reach) return cost + kHitCost + kHitLateness * (kHorizon - t0);
+            // What stands still is where it is seen: no room needs to be kept for guessing wrong.
+            if ((b.kind == Kind::Virus && b.dying) || (b.kind == Kind::Shot && b.resting)) continue;
+            float gap = d - reach;
+            if (gap < kMargin) cost += kCloseCost * (kMargin - gap) * (kMargin - gap) * kStep * soon;
+        }
+        // Bullets fly straight up and pass through what they hit.
+        for (int j = 0; j < s.flying; ++j) {
+            Bullet& bl = s.bullets[size_t(j)];
+            if (bl.launch >= t1) continue;
+            float from = std::max(t0, bl.launch);
+            Vec2 b0 = bl.p, b1 = {bl.p.x, bl.p.y + m_bulletSpeed * (t1 - from)};
+            bl.p = b1;
+            if (b0.y > y + 22.0f) continue;
+            for (int i = 0; i < s.count; ++i) {
+                Body& b = s.bodies[size_t(i)];
+                if (!b.active || b.dying || (bl.hit & (1u << i))) continue;
+                if (b.kind == Kind::Pickup || b.kind == Kind::Shot) continue;
+                // Compare with the body over the same part of the step (it has already moved).
+                Vec2 q1 = b.p, q0 = b.prev + (b.p - b.prev) * ((from - t0) / kStep);
+                float lim = b.r + m_bulletRadius;
+                if (staysApart(b0 - q0, b1 - q1, lim) || closestApproach(b0 - q0, b1 - q1) >= lim) continue;
+                bl.hit |= 1u << i;
+                if (--b.lives > 0) continue;
+                b.dying = true;
+                b.dieAt = t1 + kDyingTime;
+                cost -= b.value * worth;
+            }
+        }
+        x = x1;
+    }
+    if (meet) return kHorizon + nearest;
+    // Beyond the look-ahead: being lined up under a virus that is still high enough to be shot
+    // down before it arrives is worth part of the kill.
+    for (int i = 0; i < s.count; ++i) {
+        const Body& b = s.bodies[size_t(i)];
+        if (!b.active || b.dying || b.kind != Kind::Virus) continue;
+        float above = b.p.y - (y + m_muzzle);
+        float needs = float(b.lives) * m_fireInterval + above / (m_bulletSpeed + b.speed);
+        if (above <= 0 || above < needs * b.speed + 2.0f) continue;
+        float dx = std::abs(b.p.x - x) / (b.r + m_bulletRadius);
+        if (dx < 1) cost -= kLineUpShare * b.value * (1 - dx);
+    }
+    return cost;
+}
+
+void AutoPilot::plan(bool meet) {
+    Scene& s = g_start;
+    s.count = 0;
+    s.flying = 0;
+    for (const Track& t : m_tracks) {
+        if (s.count >= kMaxBodies) break;
+        Body b{};
+        b.kind = t.kind;
+        b.p = t.pos;
+        b.v = t.vel;
+        b.aim = t.aim;
+        b.stopAt = t.stopAt;
+        b.r = t.radius;
+        b.speed = t.speed() * (1.0f + kMisjudge * misjudgement(t.id));
+        b.value = t.value;
+        b.lives = std::max(t.lives, 1);
+        b.active = true;
+        b.dying = t.dying;
+        b.dieAt = kDyingTime;
+        b.resting = t.resting;
+        b.restEnd = t.resting ? t.restSince + kShotRest - m_now : 0;
+        if (t.kind == Kind::Virus && t.pathLength <= 0) b.speed = 0;  // not moving yet
+        if (t.kind == Kind::Shot && !t.resting && t.pathLength <= 0) b.stopAt = {t.pos.x, m_me.y};
+        s.bodies[size_t(s.count++)] = b;
+    }
+    for (const Shot& b : m_bullets) {
+        if (s.flying >= kMaxBullets) break;
+        if (b.pos.y < m_me.y - 1.0f) continue;  // waiting in the pool
+        s.bullets[size_t(s.flying++)] = {b.pos, 0, 0};
+    }
+    float bestCost = 1e30f;
+    Plan best;
+    best.from = m_now + kReaction;
+    best.switchAt = best.from + kFirstSteps * kStep;
+    for (float u1 : kFirstMoves)
+        for (float u2 : kLaterMoves) {
+            float c = evaluate(u1, u2, meet);
+            if (c < bestCost) {
+                bestCost = c;
+                best.u1 = u1;
+                best.u2 = u2;
+            }
+        }
+    m_plans.push_back(best);
+}
+
+float AutoPilot::inputAt(double t) const {
+    const Plan* in = nullptr;
+    for (const Plan& p : m_plans)
+        if (p.from <= t) in = &p;
+    return in ? in->at(t) : 0.0f;
+}
+
+float AutoPilot::chooseDirection() {
+    bool givingUp = m_runningSince >= 0 && time().time - m_runningSince > giveUpAfter;
+    observe();
+    if (m_planAt < 0 || m_now - m_planAt >= kReplan - 1e-9) {
+        m_planAt = m_now;
+        // Given up: meet a threat, so the match ends the way every match ends.
+        plan(givingUp);
+    }
+    // Plans whose successor is in force are done with.
+    while (m_plans.size() > 1 && m_plans[1].from <= m_now) m_plans.erase(m_plans.begin());
+    return inputAt(m_now);
+}
+
+void AutoPilot::touchJoystick() {
     engine::Input& in = input();
+    if (!m_wantDown) {
+        if (m_fingerDown) in.pointer({7, m_center, engine::PointerPhase::Up});
+        m_fingerDown = false;
+        return;
+    }
     engine::Joystick* js = nullptr;
     if (auto* mover = gameObject().getComponent<game::Player3DExample>()) js = mover->joystick.get();
     if (!js) return;
@@ -123,24 +502,28 @@ void AutoPilot::steer(float dir) {
         m_center = js->center();
         in.pointer({7, m_center, engine::PointerPhase::Down});
         m_fingerDown = true;
+        m_sentDir = 0;
     }
+    if (m_wantDir == m_sentDir) return;
     float radius = rect->size.x * 0.5f;
-    in.pointer({7, {m_center.x + dir * radius, m_center.y}, engine::PointerPhase::Move});
+    in.pointer({7, {m_center.x + m_wantDir * radius, m_center.y}, engine::PointerPhase::Move});
+    m_sentDir = m_wantDir;
+}
+
+void AutoPilot::fixedUpdate() {
+    if (time().frameCount == m_touchedFrame) return;
+    m_touchedFrame = time().frameCount;
+    touchJoystick();
 }
 
 void AutoPilot::update() {
     game::GameManager* gm = game::matchManager();
     if (!gm) return;
-    if (!gm->gameStated) {
-        if (m_fingerDown) {
-            input().pointer({7, m_center, engine::PointerPhase::Up});
-            m_fingerDown = false;
-        }
-        return;
-    }
+    m_wantDown = gm->gameStated;
+    if (!gm->gameStated) return;
     if (m_runningSince < 0) m_runningSince = time().time;
     lastDecision = chooseDirection();
-    steer(lastDecision);
+    m_wantDir = lastDecision;
 }
 
 namespace {

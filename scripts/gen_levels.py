@@ -328,22 +328,27 @@ TEMPLATE_FILES = {
 # crawling (a virus at 0.1 units a second takes over two minutes to come down) and sets the levels
 # apart: each starts a little faster than the one before.
 CAPSULE_SPEED = 5.5
+# The spawner draws from the first eight templates until the 200th kill of a match, from all of them
+# after, while letting fewer viruses in at once. The big ones wait at the end of each list: a match
+# that gets that far meets them.
+EARLY_TEMPLATES = 8
 
 LEVELS = {
     1: dict(bg="bg_level1", clear="#03161c", membrane="#ffffff", accent="#5ef2e0", spoVelo=0.5,
-            viruses=["VirusVerde", "VirusAzul", "VirusVerdeChico", "VirusRojo", "VirusVerde", "VirusAzul",
-                     "VirusRey", "VirusMorado"],
+            viruses=["VirusVerde", "VirusAzul", "VirusVerdeChico", "VirusRojo", "VirusRojo", "VirusAzul",
+                     "VirusRey", "VirusMorado", "VirusRojoGrande", "VirusReyFuerte"],
             bacteria=0, mites=0, followers=0, move_speed=CAPSULE_SPEED),
     2: dict(bg="bg_level2", clear="#0b0519", membrane="#d6a8ff", accent="#b07cff", spoVelo=0.9,
             viruses=["VirusVerde", "VirusAzul", "VirusRojo", "VirusMorado", "VirusVerdeChico", "VirusRey",
-                     "VirusRojo", "VirusAzul", "VirusReyFuerte"],
+                     "VirusRojo", "VirusAzul", "VirusReyFuerte", "VirusRojoGrande", "VirusReyFuerte"],
             bacteria=3, mites=0, followers=0, move_speed=CAPSULE_SPEED),
     # Mites fire their first shot as soon as the level loads. They start low, close to the capsule's
     # row, so that shot lands during the countdown, where it cannot end the match: the player sees what
     # mites do before it matters. Their long reloads then space the aimed shots out.
     3: dict(bg="bg_level3", clear="#160504", membrane="#ffe6d6", accent="#ff9a3c", spoVelo=1.2,
             viruses=["VirusRojo", "VirusMorado", "VirusAzul", "VirusVerde", "VirusVerdeChico", "VirusRey",
-                     "VirusVerde", "VirusRojoGrande", "VirusReyFuerte", "VirusMorado"],
+                     "VirusVerde", "VirusRojoGrande", "VirusReyFuerte", "VirusMorado", "VirusReyFuerte",
+                     "VirusRojoGrande"],
             bacteria=2, mites=2, followers=2, move_speed=CAPSULE_SPEED,
             mite_start=[(-3.4, -2.0), (3.6, -1.0)], mite_reload=[7.0, 9.0]),
 }
@@ -377,7 +382,11 @@ def level_scene(n, cfg):
     for tag, (x, y) in DRAINS.items():
         cam_children.append(camera_child(f"Drenaje {tag[-1]}", x, y, tag=tag))
     for i, name in enumerate(spawn_names):
-        x = -span / 2 + span * i / (count - 1)
+        # The first eight templates are all there is until the 200th kill: their points span the view.
+        # Later ones sit between them.
+        frac = i / (EARLY_TEMPLATES - 1) if i < EARLY_TEMPLATES else \
+            (((i - EARLY_TEMPLATES) * 3 + 1.5) / (EARLY_TEMPLATES - 1)) % 1.0
+        x = -span / 2 + span * frac
         cam_children.append(camera_child(name, round(x, 3), SPAWN_Y[i % 2]))
     if cfg["bacteria"]:
         for i, (x, y) in enumerate(WAYPOINTS_BACTERIA):
@@ -514,6 +523,8 @@ def level_scene(n, cfg):
         obj("Sonido Salida", [audio("start_sound")]),
     ])
     slow = obj("SlowMotion", [comp("slowMotion", SlowMotionFact=0.5, SlowLenght=2)])
+    # Leaving the game in the middle of a match leaves the return reminder too.
+    reminder = obj("Recordatorio", [comp("NofiManager")])
     pause_ctl = obj("Control Pausa", [comp("controlAni", pausaAni="Panel Pausa", panelPausa="Panel Pausa"),
                                       comp("pausaSistem")])
 
@@ -592,6 +603,9 @@ def level_scene(n, cfg):
                 for i in range(lit if lit else 3)]
         return obj(name, children=kids, rect=[0, -445, 10, 10], active=active)
 
+    share_button = button("Boton Compartir", [0, 460, 150, 150], "icon_share",
+                          [bind("Boton Compartir", "compartirPunto", "takeScreenShotAndShare")])
+    share_button["components"].append(comp("compartirPunto"))
     over = obj("Panel Over", [image(color=[0.0, 0.02, 0.05, 0.62])], [
         obj("Tarjeta Over", [image("panel")], [
             obj("Titulo Over", [text("", 86, "#ff6b7a"), translator("game_over")], rect=[0, -565, 820, 120]),
@@ -615,9 +629,11 @@ def level_scene(n, cfg):
             ], rect=[0, 110, 600, 100]),
             button("Boton Jugar Otra", [0, 280, 640, 140], "button",
                    [bind("Manager control", "GameManager", "JugarOtra")], label="play_again", label_size=56),
-            button("Boton Reiniciar", [-150, 460, 150, 150], "icon_retry",
+            button("Boton Reiniciar", [-230, 460, 150, 150], "icon_retry",
                    [bind("Manager control", "GameManager", "ReiniciarGame")]),
-            button("Boton Menu", [150, 460, 150, 150], "icon_home",
+            # Shares the panel as it stands: the score, the stars and the medal.
+            share_button,
+            button("Boton Menu", [230, 460, 150, 150], "icon_home",
                    [bind("Manager control", "GameManager", "SalirMenu")]),
         ], rect=[0, -10, 900, 1320]),
     ], rect=[540, 960, 1080, 1920], active=False)
@@ -651,7 +667,7 @@ def level_scene(n, cfg):
         ], rect=[0, 0, 820, 920]),
     ], rect=[540, 960, 1080, 1920], active=False)
 
-    objects = [background, camera, player] + placed + [manager, spawner, music, slow, pause_ctl,
+    objects = [background, camera, player] + placed + [manager, spawner, music, slow, reminder, pause_ctl,
                                                        hud, countdown, touch_surface, joystick, touch_hint, logro,
                                                        over, pause]
     return {

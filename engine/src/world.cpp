@@ -149,7 +149,8 @@ void World::runFixedSteps() {
 }
 
 void World::dispatchPointer() {
-    for (const PointerEvent& e : m_input.pendingEvents()) {
+    m_input.takeEvents(m_dispatching);
+    for (const PointerEvent& e : m_dispatching) {
         GameObject* target = nullptr;
         if (e.phase == PointerPhase::Down) {
             target = m_render->pick(*this, e.position);

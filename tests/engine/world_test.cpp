@@ -24,7 +24,14 @@ public:
     void onEnable() override { ++enables; }
     void onDisable() override { ++disables; }
     void start() override { ++starts; }
-    void update() override { ++updates; }
+    void update() override {
+        ++updates;
+        if (tapAt.x > 0 && updates == 2) {
+            // A tap made while a frame runs reaches the UI in the next frame.
+            input().pointer({3, tapAt, engine::PointerPhase::Down});
+            input().pointer({3, tapAt, engine::PointerPhase::Up});
+        }
+    }
     void fixedUpdate() override { ++fixedSteps; }
     void onTriggerEnter(GameObject& o) override { contacts.push_back(o.name()); }
     void Tick() { ticks.push_back(time().time); }
@@ -36,6 +43,7 @@ public:
     int awakes = 0, starts = 0, updates = 0, fixedSteps = 0, pings = 0, enables = 0, disables = 0;
     std::vector<double> ticks;
     std::vector<std::string> contacts;
+    engine::Vec2 tapAt;
 };
 
 void addProbe(engine::ComponentRegistry& r) { r.add<Probe>(); }
@@ -163,6 +171,16 @@ TEST_F(WorldTest, SwitchingAParentOffAndOnReachesItsChildren) {
     EXPECT_EQ(c->enables, 2);
     EXPECT_EQ(c->awakes, 1);
     EXPECT_EQ(probe("Off")->awakes, 0);
+}
+
+TEST_F(WorldTest, PointerEventsQueuedDuringAFrameAreDeliveredInTheNext) {
+    scene(R"({"name": "Target", "components": [{"type": "Probe"}]},
+             {"name": "Tapper", "components": [{"type": "Probe"}]},
+             {"name": "Control", "rect": [500, 500, 200, 200], "components": [{"type": "Image"},
+               {"type": "Button", "onClick": [{"object": "Target", "component": "Probe", "op": "Ping"}]}]})");
+    probe("Tapper")->tapAt = {500, 500};
+    h.frames(3);
+    EXPECT_EQ(probe("Target")->pings, 1);
 }
 
 TEST_F(WorldTest, CallOnStartRunsItsBindingsBeforeTheFirstFrame) {

@@ -41,8 +41,13 @@ public:
     void releaseAll();                          // lifts every finger (focus lost)
 
     // --- the engine's side ---
-    std::vector<PointerEvent>& pendingEvents() { return m_events; }
-    void endFrame() { m_backDown = false; m_events.clear(); }
+    // Hands the queued events over (swapping buffers, so neither allocates once warm); events
+    // queued while the frame runs wait for the next frame.
+    void takeEvents(std::vector<PointerEvent>& out) {
+        out.clear();
+        out.swap(m_events);
+    }
+    void endFrame() { m_backDown = false; }
 
 private:
     std::vector<Touch> m_touches;

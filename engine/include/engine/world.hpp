@@ -167,6 +167,7 @@ private:
         ObjectId obj;
     };
     std::vector<Capture> m_captures;
+    std::vector<PointerEvent> m_dispatching;
 };
 
 }  // namespace engine
