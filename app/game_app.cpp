@@ -182,6 +182,7 @@ int runGame(const Options& o) {
     l.content->setCacheDir(services.dataDir + "/cache");
     engine::World world(services, *l.content, o.seed.value_or(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count())));
     world.loadScene(firstScene(o));
+    world.skipUnchangedFrames = host != nullptr;
     std::optional<AutoplayDemo> demo;
     if (o.autoplay) demo.emplace();
     int64_t frames = 0;
@@ -207,7 +208,7 @@ int runGame(const Options& o) {
         if (frames == 1 && host)
             engine::Log::info(fmt::format("first frame drawn {:.1f} ms after start",
                                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_started).count()));
-        if (host) host->pace();
+        if (host) host->pace(world.drewLastFrame());
         else engine::advanceClock(world.clock(), dt);
         if (world.device().quitRequested()) running = false;
     }

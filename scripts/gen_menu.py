@@ -260,7 +260,8 @@ def showcase():
     return Ui("Vitrina", 220, 745, 410, 440, [image("panel")], [
         Ui("Brillo", 220, holder_y, 360, 360, [image("particle_dot", color="#5ef2e070")]),
         Ui("CapsuleHolder", 220, holder_y, 240, 300, [
-            anim([track("", "position", [[0, 0, 25], [1.2, 0, 10], [2.4, 0, 25]])], 2.4, loop=True, auto=True),
+            # One float when the menu opens: a menu that keeps moving is drawn again every frame.
+            anim([track("", "position", [[0, 0, 25], [1.2, 0, 10], [2.4, 0, 25]])], 2.4, loop=False, auto=True),
         ], [
             Ui("ShowCapsule", 220, holder_y, 200, 280, [
                 image("cap1", aspect=True),
@@ -431,7 +432,7 @@ def daily_bonus():
         Ui("BonusRegalo", 540, 850, 300, 300, [
             image("icon_gift", aspect=True),
             anim([track("", "scale", [[0, 1], [0.6, 1.08], [1.2, 1]]),
-                  track("", "rotation", [[0, 0], [0.3, -4], [0.9, 4], [1.2, 0]])], 1.2, loop=True, auto=True),
+                  track("", "rotation", [[0, 0], [0.3, -4], [0.9, 4], [1.2, 0]])], 1.2, loop=False, auto=True),
         ]),
         Ui("BonusMoneda", 430, 1120, 110, 110, [image("icon_coin", aspect=True)]),
         Ui("setCoindTxt", 590, 1120, 220, 120, [text("?", 96, GOLD, "left", outline=True)]),

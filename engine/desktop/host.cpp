@@ -41,12 +41,13 @@ public:
             world.applicationPause(true);
             return false;
         }
+        if (m_window->takeRedrawRequest()) world.requestRedraw();
         if (m_window->paused()) m_window->waitForEvents(100);
         return true;
     }
 
-    void pace() override {
-        if (m_window->vsync()) return;
+    void pace(bool presented) override {
+        if (presented && m_window->vsync()) return;
         // Without vsync, cap at 60 frames a second.
         using clock = std::chrono::steady_clock;
         auto next = m_last + std::chrono::microseconds(16667);

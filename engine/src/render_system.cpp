@@ -1,5 +1,8 @@
 #include "render_system.hpp"
 
+#include <cstring>
+#include <type_traits>
+
 #include <algorithm>
 #include <cmath>
 
@@ -72,6 +75,7 @@ bool RenderSystem::ensureSprite(World& world, Renderer& r, int id) {
     if (id < 0 || id >= content.spriteCount()) return false;
     if (m_registered.size() < size_t(content.spriteCount())) m_registered.resize(size_t(content.spriteCount()), 0);
     // Pixels the content let go of went from the back end with them: hand them over again.
+    if (m_hashing) return true;  // a signature needs no pixels
     if (!m_registered[size_t(id)] || !content.spriteLoaded(id)) {
         r.registerSprite(id, content.sprite(id).image);
         m_registered[size_t(id)] = 1;
@@ -83,10 +87,69 @@ Vec2 RenderSystem::toOutput(const View& view, Vec3 p) const {
     return toOutput(Vec2{kReferenceWidth / 2 + (p.x - view.cx) * view.k, kReferenceHeight / 2 - (p.y - view.cy) * view.k});
 }
 
+namespace {
+
+// Hashes every drawing call of a frame instead of drawing it: two frames with the same signature
+// show the same picture.
+class SignatureRenderer final : public Renderer {
+public:
+    SignatureRenderer(int w, int h) : m_w(w), m_h(h) {}
+    uint64_t hash = 1469598103934665603ull;
+    int outputWidth() const override { return m_w; }
+    int outputHeight() const override { return m_h; }
+    void registerSprite(int, const Bitmap&) override {}
+    void releaseSprite(int) override {}
+    void beginFrame(Color c) override { mix(c); }
+    void setViewport(const RectF& v) override { mix(v); }
+    void drawSprite(const SpriteDraw& d) override {
+        mix(d.sprite), mix(d.cx), mix(d.cy), mix(d.w), mix(d.h), mix(d.angleDeg), mix(d.tint);
+        mix(int(d.flipX) | int(d.flipY) << 1), mix(d.fillX);
+    }
+    void fillRect(const RectF& r, Color c) override { mix(r), mix(c); }
+    void drawText(std::string_view t, const RectF& box, const TextStyle& st) override {
+        for (char ch : t) mix(ch);
+        mix(box), mix(st.size), mix(st.color), mix(int(st.align)), mix(int(st.outline)), mix(st.outlineColor);
+    }
+    bool capture(RgbImage&) override { return false; }
+    void present() override {}
+
+private:
+    template <class T>
+    void mix(const T& v) {
+        if constexpr (std::is_same_v<T, Color>) {
+            mix(v.r), mix(v.g), mix(v.b), mix(v.a);
+        } else if constexpr (std::is_same_v<T, RectF>) {
+            mix(v.x), mix(v.y), mix(v.w), mix(v.h);
+        } else {
+            unsigned char bytes[sizeof(T)];
+            std::memcpy(bytes, &v, sizeof(T));
+            for (unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ull;
+        }
+    }
+    int m_w, m_h;
+};
+
+}  // namespace
+
+uint64_t RenderSystem::signature(World& world) {
+    Renderer* r = world.renderer();
+    if (!r) return 0;
+    SignatureRenderer sig(r->outputWidth(), r->outputHeight());
+    m_hashing = true;
+    drawTo(world, sig);
+    m_hashing = false;
+    return sig.hash;
+}
+
 void RenderSystem::draw(World& world) {
     Renderer* r = world.renderer();
     if (!r) return;
-    if (r != m_renderer) {
+    drawTo(world, *r);
+}
+
+void RenderSystem::drawTo(World& world, Renderer& target) {
+    Renderer* r = &target;
+    if (!m_hashing && r != m_renderer) {
         // Another back end holds none of our sprites.
         m_renderer = r;
         std::fill(m_registered.begin(), m_registered.end(), 0);

@@ -17,6 +17,8 @@ class RenderSystem final {
 public:
     // Draws one frame into the world's renderer (does nothing without one). Does not present.
     void draw(World& world);
+    // A hash of everything the frame would draw, without drawing it.
+    uint64_t signature(World& world);
     // The topmost active UI element under a point in reference pixels that takes pointer events
     // (itself or through a parent), or null.
     GameObject* pick(World& world, Vec2 refPos);
@@ -41,6 +43,7 @@ private:
     };
     struct Frame;
 
+    void drawTo(World& world, Renderer& r);
     bool ensureSprite(World& world, Renderer& r, int id);
     void drawItem(World& world, Renderer& r, const View& view, const WorldItem& item);
     void drawUi(World& world, Renderer& r, GameObject& obj);
@@ -49,6 +52,7 @@ private:
     Vec2 toOutput(const View& view, Vec3 p) const;
 
     std::vector<WorldItem> m_items;
+    bool m_hashing = false;
     std::vector<uint8_t> m_registered;  // by sprite id, for m_renderer
     const Renderer* m_renderer = nullptr;
     RectF m_viewport{0, 0, 1080, 1920};

@@ -90,6 +90,14 @@ void World::stepFrame(float unscaledDt) {
         if (c && c->m_started && hookable(c)) c->lateUpdate();
     }
     bool draw = drawEveryFrame || !m_endOfFrame.empty();
+    if (draw && skipUnchangedFrames && m_endOfFrame.empty()) {
+        // Hashing the frame's drawing calls costs a small part of drawing them.
+        uint64_t sig = m_render->signature(*this);
+        if (sig == m_lastSignature && !m_redraw) draw = false;
+        m_lastSignature = sig;
+        m_redraw = false;
+    }
+    m_drewLastFrame = draw;
     if (draw) m_render->draw(*this);
     if (!m_endOfFrame.empty()) {
         auto routines = std::move(m_endOfFrame);

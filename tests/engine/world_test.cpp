@@ -183,6 +183,39 @@ TEST_F(WorldTest, PointerEventsQueuedDuringAFrameAreDeliveredInTheNext) {
     EXPECT_EQ(probe("Target")->pings, 1);
 }
 
+// Counts what reaches the back end.
+class CountingRenderer final : public engine::Renderer {
+public:
+    int presents = 0, sprites = 0;
+    int outputWidth() const override { return 540; }
+    int outputHeight() const override { return 960; }
+    void registerSprite(int, const engine::Bitmap&) override {}
+    void releaseSprite(int) override {}
+    void beginFrame(engine::Color) override {}
+    void setViewport(const engine::RectF&) override {}
+    void drawSprite(const engine::SpriteDraw&) override { ++sprites; }
+    void fillRect(const engine::RectF&, engine::Color) override {}
+    void drawText(std::string_view, const engine::RectF&, const engine::TextStyle&) override {}
+    bool capture(engine::RgbImage&) override { return false; }
+    void present() override { ++presents; }
+};
+
+TEST_F(WorldTest, AWindowDrawsOnlyFramesThatChanged) {
+    auto r = std::make_unique<CountingRenderer>();
+    CountingRenderer* counter = r.get();
+    h.services.renderer = std::move(r);
+    h.world->skipUnchangedFrames = true;
+    scene(R"({"name": "Dot", "rect": [100, 100, 50, 50], "components": [{"type": "Image", "sprite": "white"}]})");
+    h.frames(10);
+    EXPECT_EQ(counter->presents, 1);  // the first frame, then nothing new to show
+    h.find("Dot")->setLocalPosition({200, 100, 0});
+    h.frames(10);
+    EXPECT_EQ(counter->presents, 2);
+    h.world->requestRedraw();
+    h.frames(1);
+    EXPECT_EQ(counter->presents, 3);
+}
+
 TEST_F(WorldTest, CallOnStartRunsItsBindingsBeforeTheFirstFrame) {
     scene(R"({"name": "Target", "components": [{"type": "Probe"}]},
              {"name": "Starter", "components": [{"type": "CallOnStart",

@@ -28,8 +28,9 @@ public:
     virtual ~WindowHost() = default;
     // Feeds input; returns false once the application should quit. Pauses and resumes reach the world.
     virtual bool pump(World& world) = 0;
-    // Waits as the display requires after a frame was drawn (vsync or a frame cap).
-    virtual void pace() = 0;
+    // Waits as the display requires after a frame (vsync or a frame cap; a frame that presented
+    // nothing is capped too, since no vsync waits for it).
+    virtual void pace(bool presented) = 0;
     virtual bool paused() const = 0;
 };
 

@@ -109,6 +109,11 @@ public:
 
     // Headless runs draw only the frames whose picture something waits for (a capture).
     bool drawEveryFrame = true;
+    // A window skips drawing a frame that would show the same picture as the last one drawn.
+    bool skipUnchangedFrames = false;
+    // The next frame is drawn whatever it shows (the window was uncovered or resized).
+    void requestRedraw() { m_redraw = true; }
+    bool drewLastFrame() const { return m_drewLastFrame; }
 
 private:
     friend class GameObject;
@@ -159,6 +164,9 @@ private:
     int m_sceneIndex = -1;
     std::string m_loadError;
     double m_accumulator = 0;
+    uint64_t m_lastSignature = 0;
+    bool m_redraw = true;
+    bool m_drewLastFrame = false;
     bool m_resetAccumulator = false;
     bool m_building = false;
     // Pointer capture: the element that took a pointer down gets its drags and up.
