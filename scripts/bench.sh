@@ -33,16 +33,26 @@ if command -v xvfb-run >/dev/null 2>&1; then
     best=$(printf '%s\n%s\n' "$best" "$ms" | grep . | sort -n | head -1)
   done
   echo "| menu's first frame on screen after start (window, warm cache, best of 5) | 100 ms | ${best} ms |"
-  # Processor use: the idle menu and a running match, 20 s each, in a window.
-  for mode in menu match; do
-    args=(--frames 1200 --data-dir "$tmp/d")
-    [ "$mode" = match ] && args+=(--autoplay)
-    /usr/bin/time -f "%U %S %e %M" -o "$tmp/t" xvfb-run -a "$build/pyxalo" "${args[@]}" >/dev/null 2>&1 || true
-    read -r u s e m < "$tmp/t"
-    awk -v u="$u" -v s="$s" -v e="$e" -v m="$m" -v mode="$mode" 'BEGIN {
-      t = mode == "menu" ? "3 %" : "20 %";
-      printf "| processor, %s in a window (incl. xvfb-run start-up) | %s of a core | %.1f %% (%d MB) |\n", mode, t, 100*(u+s)/e, m/1024 }'
-  done
+  # Processor use of the game's own process (not the X server): the idle menu and a running match.
+  cat > "$tmp/cpu.sh" <<'INNER'
+#!/usr/bin/env bash
+# usage: cpu.sh binary seconds args...: the program's share of a core after a 5 s settle, and its RSS
+bin=$1; secs=$2; shift 2
+"$bin" "$@" >/dev/null 2>&1 &
+pid=$!
+sleep 5
+t0=$(awk '{print $14+$15}' /proc/$pid/stat)
+sleep "$secs"
+t1=$(awk '{print $14+$15}' /proc/$pid/stat)
+rss=$(awk '/VmRSS/{print $2}' /proc/$pid/status)
+kill $pid 2>/dev/null; wait $pid 2>/dev/null
+awk -v a="$t0" -v b="$t1" -v hz="$(getconf CLK_TCK)" -v s="$secs" -v r="$rss" 'BEGIN { printf "%.1f %d\n", 100*(b-a)/hz/s, r/1024 }'
+INNER
+  chmod +x "$tmp/cpu.sh"
+  read -r c m < <(xvfb-run -a "$tmp/cpu.sh" "$build/pyxalo" 15 --data-dir "$tmp/d")
+  echo "| processor, the idle menu in a window | 3 % of a core | ${c} % (${m} MB resident) |"
+  read -r c m < <(xvfb-run -a "$tmp/cpu.sh" "$build/pyxalo" 15 --autoplay --data-dir "$tmp/d")
+  echo "| processor, a running match in a window (the bot plays) | 20 % of a core | ${c} % (${m} MB resident) |"
 fi
 
 # Peak resident memory of a full headless match.

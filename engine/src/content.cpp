@@ -451,6 +451,15 @@ void Content::preload(const SceneDesc& scene) {
     }
 }
 
+void Content::markTemplateAssets(std::vector<bool>& sprites, std::vector<bool>& clips) const {
+    std::vector<const std::string*> texts;
+    for (const auto& [name, t] : m_templates) collectTexts(t->root, texts);
+    for (const std::string* s : texts) {
+        if (int id = spriteId(*s); id >= 0 && size_t(id) < sprites.size()) sprites[size_t(id)] = true;
+        if (int id = clipId(*s); id >= 0 && size_t(id) < clips.size()) clips[size_t(id)] = true;
+    }
+}
+
 std::string Content::config(const std::string& key) const {
     if (m_config.contains(key) && m_config[key].is_string()) return m_config[key].get<std::string>();
     return {};

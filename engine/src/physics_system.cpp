@@ -46,6 +46,8 @@ PhysicsSystem::PhysicsSystem() : m_world(std::make_unique<b2World>(b2Vec2(0, -9.
     m_listener->system = this;
     m_contacts.reserve(512);  // a busy frame stays within this, so contacts do not allocate
     m_world->SetContactListener(m_listener.get());
+    // Every collider is a trigger and nothing bounces: continuous collision would only cost time.
+    m_world->SetContinuousPhysics(false);
 }
 
 PhysicsSystem::~PhysicsSystem() { m_world->SetContactListener(nullptr); }

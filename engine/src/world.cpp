@@ -536,7 +536,8 @@ void World::unloadUnusedAssets() {
     for (GameObject* o : m_objects)
         if (!o->m_destroyed)
             for (auto& c : o->m_components) c->describe(collector);
-    // Templates can be copied later: what they name stays.
+    // Templates can be copied at any time: what they name stays, or it would be made again mid-match.
+    m_content.markTemplateAssets(sprites, clips);
     int released = 0;
     for (int id = 0; id < m_content.spriteCount(); ++id) {
         if (sprites[size_t(id)] || !m_content.spriteLoaded(id)) continue;

@@ -212,10 +212,11 @@ TEST_F(RenderTest, PreserveAspectFitsTheSpriteInsideItsRect) {
 
 TEST_F(RenderTest, SpritesReachTheRendererOnceAndAgainAfterBeingUnloaded) {
     record();
-    scene(std::string(kCamera) + R"(, {"name": "S", "components": [{"type": "SpriteRenderer", "sprite": "bomb"}]},
-        {"name": "T", "components": [{"type": "SpriteRenderer", "sprite": "bomb"}]})");
+    scene(std::string(kCamera) + R"(, {"name": "S", "components": [{"type": "SpriteRenderer", "sprite": "crown_on"}]},
+        {"name": "T", "components": [{"type": "SpriteRenderer", "sprite": "crown_on"}]})");
     h.frames(3);
-    int bomb = sprite("bomb");
+    // A sprite only scenes name: what templates name is kept for copies yet to come.
+    int bomb = sprite("crown_on");
     EXPECT_EQ(std::count(rec->registered.begin(), rec->registered.end(), bomb), 1);
     EXPECT_TRUE(h.world->rendering().spriteRegistered(bomb));
 

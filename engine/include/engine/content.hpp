@@ -104,6 +104,8 @@ public:
     // Generates every sprite and sound that a scene, or any template, names, so that nothing is
     // generated in the middle of a match.
     void preload(const SceneDesc& scene);
+    // Marks the sprites and sounds that any template names (copies of them can appear at any time).
+    void markTemplateAssets(std::vector<bool>& sprites, std::vector<bool>& clips) const;
 
     // A configuration text ("storeUrl", ...); empty if absent.
     std::string config(const std::string& key) const;
