@@ -11,7 +11,6 @@
 #include "player/mana_bar.hpp"
 #include "player/time_bala.hpp"
 #include "support/harness.hpp"
-#include "enemy_support.hpp"
 
 namespace {
 
@@ -59,7 +58,7 @@ std::string virus(const std::string& name, const std::string& fields = "{}", con
 
 class EnemyTest : public ::testing::Test {
 protected:
-    EnemyTest() : h(PYXALO_TEST_FIXTURES "/content", enemytest::registerStandIns) {}
+    EnemyTest() : h(PYXALO_TEST_FIXTURES "/content") {}
 
     void scene(const std::string& more, int firstFrames = 1) {
         h.loadSceneJson(std::string(R"({"objects": [)") + kWorld + more + "]}");

@@ -12,7 +12,6 @@
 #include "menu/musi_efect.hpp"
 #include "player/time_bala.hpp"
 #include "support/harness.hpp"
-#include "enemy_support.hpp"
 
 namespace {
 
@@ -63,7 +62,7 @@ std::string mite(const std::string& name, const std::string& fields, const std::
 
 class WanderTest : public ::testing::Test {
 protected:
-    WanderTest() : h(PYXALO_TEST_FIXTURES "/content", enemytest::registerStandIns) {}
+    WanderTest() : h(PYXALO_TEST_FIXTURES "/content") {}
 
     void scene(const std::string& more) {
         h.loadSceneJson(std::string(R"({"objects": [)") + kWorld + more + "]}");

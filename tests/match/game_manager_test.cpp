@@ -52,7 +52,7 @@ TEST(GameManagerStates, TheWaitHoldsWhileTimeStandsStill) {
 }
 
 TEST(GameManagerStates, NoManagerMeansNull) {
-    test::Harness h(matchtest::fixtureContent(), matchtest::registerFixtureComponents);
+    test::Harness h(matchtest::fixtureContent());
     h.loadSceneJson(R"({"objects": [{"name": "Manager control"}]})");
     h.frames(1);
     EXPECT_EQ(game::matchManager(), nullptr);
@@ -240,7 +240,7 @@ TEST(GameManagerNavigation, ReloadsTheActiveSceneByNameOrGoesToTheMenu) {
                           {&game::GameManager::SalirMenuPausa, 0, 0, 1},
                           {&game::GameManager::SalirMenuPausa, 1, 0, 0}};
     for (const Case& c : cases) {
-        test::Harness h(matchtest::fixtureContent(), matchtest::registerFixtureComponents);
+        test::Harness h(matchtest::fixtureContent());
         h.loadScene(1);
         h.frames(1);
         ASSERT_NE(h.find("In B"), nullptr);

@@ -88,22 +88,6 @@ inline std::string levelScene(const LevelOptions& o = {}) {
     return R"({"objects": [)" + objs + "]}";
 }
 
-// The engine tests' component that the shared fixture templates name; the match tests never use it,
-// but the fixture content only loads when every component it names is known.
-class Probe final : public engine::Component {
-    PYX_COMPONENT(Probe)
-public:
-    void describe(engine::FieldVisitor& v) override {
-        v.field("label", label, engine::FieldKind::Designer);
-        v.field("other", other, engine::FieldKind::Designer);
-        v.field("spawn", spawn, engine::FieldKind::Designer);
-    }
-    std::string label;
-    engine::ObjectRef other;
-    engine::TemplateRef spawn;
-};
-
-inline void registerFixtureComponents(engine::ComponentRegistry& r) { r.add<Probe>(); }
 
 inline std::string fixtureContent() { return PYXALO_TEST_FIXTURES "/content"; }
 
@@ -112,7 +96,7 @@ constexpr float kStartWait = 3.8f;
 
 class Level {
 public:
-    explicit Level(const LevelOptions& o = {}, bool start = true) : h(fixtureContent(), registerFixtureComponents) {
+    explicit Level(const LevelOptions& o = {}, bool start = true) : h(fixtureContent()) {
         for (const auto& [key, value] : o.store) h.store->setInt(key, value);
         h.loadSceneJson(levelScene(o));
         h.frames(1);

@@ -8,7 +8,7 @@ namespace {
 
 class TimeEffects : public ::testing::Test {
 protected:
-    TimeEffects() : h(matchtest::fixtureContent(), matchtest::registerFixtureComponents) {
+    TimeEffects() : h(matchtest::fixtureContent()) {
         h.loadSceneJson(R"({"objects": [
             {"name": "SlowMotion", "components": [{"type": "slowMotion"}]},
             {"name": "Pause", "components": [{"type": "pausaSistem"}]},

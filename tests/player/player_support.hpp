@@ -29,21 +29,6 @@ public:
     void setVolume(int, float) override {}
 };
 
-// The fixture content names a "Probe" component in one of its templates; the real one belongs to
-// the engine tests, so a stand-in with the same fields lets the content load here.
-class Probe final : public engine::Component {
-    PYX_COMPONENT(Probe)
-public:
-    void describe(engine::FieldVisitor& v) override {
-        v.field("label", label, engine::FieldKind::Designer);
-        v.field("other", other, engine::FieldKind::Designer);
-        v.field("spawn", spawn, engine::FieldKind::Designer);
-    }
-    std::string label;
-    engine::ObjectRef other;
-    engine::TemplateRef spawn;
-};
-
 // Records the tags of the objects that touch it.
 class ContactProbe final : public engine::Component {
     PYX_COMPONENT(ContactProbe)
@@ -53,7 +38,6 @@ public:
 };
 
 inline void registerTestComponents(engine::ComponentRegistry& r) {
-    r.add<Probe>();
     r.add<ContactProbe>();
 }
 
