@@ -6,7 +6,7 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-deps="$(realpath -m "${PYXALO_WEB_DEPS:-$root/../build-web-deps}")"
+deps="$(realpath -m "${PYXALO_WEB_DEPS:-$root/build-web-deps}")"
 mkdir -p "$deps"
 deps="$(cd "$deps" && pwd)"
 

@@ -5,6 +5,6 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-export PYXALO_WEB_BUILD="$(realpath -m "${PYXALO_WEB_BUILD:-$root/../build-web}")"
+export PYXALO_WEB_BUILD="$(realpath -m "${PYXALO_WEB_BUILD:-$root/build-web}")"
 cd "$root/web/tests"
 exec node figures.mjs

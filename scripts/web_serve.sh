@@ -3,7 +3,7 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-site="${PYXALO_WEB_BUILD:-$root/../build-web}/site"
+site="${PYXALO_WEB_BUILD:-$root/build-web}/site"
 port="${1:-${PYXALO_WEB_PORT:-8080}}"
 
 if [ ! -f "$site/index.html" ]; then

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-export PYXALO_WEB_BUILD="$(realpath -m "${PYXALO_WEB_BUILD:-$root/../build-web}")"
+export PYXALO_WEB_BUILD="$(realpath -m "${PYXALO_WEB_BUILD:-$root/build-web}")"
 
 if [ ! -f "$PYXALO_WEB_BUILD/site/pyxalo.wasm" ]; then
   echo "web_test: no site in $PYXALO_WEB_BUILD/site; run scripts/web_build.sh first" >&2

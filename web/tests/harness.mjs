@@ -9,7 +9,7 @@ import { chromium } from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, '..', '..');
-export const buildDir = path.resolve(process.env.PYXALO_WEB_BUILD || path.join(root, '..', 'build-web'));
+export const buildDir = path.resolve(process.env.PYXALO_WEB_BUILD || path.join(root, 'build-web'));
 export const siteDir = path.join(buildDir, 'site');
 export const shotDir = path.join(buildDir, 'screenshots');
 
