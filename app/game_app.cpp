@@ -110,50 +110,55 @@ int runScenarioMode(const Options& o) {
     return status;
 }
 
+// Content, headless services and a world that draws only for captures: what the bot's modes share.
+struct HeadlessGame {
+    Loaded loaded;
+    engine::Services services;
+    std::unique_ptr<engine::World> world;
+
+    bool open(const Options& o) {
+        if (!loadContent(loaded)) return false;
+        engine::HostOptions ho;
+        ho.dataDir = o.dataDir;
+        ho.lang = o.lang;
+        engine::createHeadless(services, ho);
+        world = std::make_unique<engine::World>(services, *loaded.content, o.seed.value_or(1));
+        world->drawEveryFrame = false;
+        return true;
+    }
+    // Leaving the game: a pause (the reminder), and the store's journal folded in.
+    void close() {
+        world->applicationPause(true);
+        services.store->checkpoint();
+    }
+};
+
 // One match of the bot, headless; prints one JSON line.
 int runAutoplayMatch(const Options& o) {
-    Loaded l;
-    if (!loadContent(l)) return 1;
-    engine::Services services;
-    engine::HostOptions ho;
-    ho.dataDir = o.dataDir;
-    ho.lang = o.lang;
-    engine::createHeadless(services, ho);
-    uint64_t seed = o.seed.value_or(1);
-    engine::World world(services, *l.content, seed);
-    world.drawEveryFrame = false;
+    HeadlessGame g;
+    if (!g.open(o)) return 1;
     AutoplayOptions ao;
     ao.level = o.level >= 1 ? o.level : 1;
-    ao.seed = seed;
+    ao.seed = o.seed.value_or(1);
     ao.maxSeconds = o.maxSeconds;
     ao.frameDt = o.frameDt;
     ao.maxFrames = o.frames;
-    AutoplayResult r = playOneMatch(world, ao);
-    world.applicationPause(true);
-    services.store->checkpoint();
+    AutoplayResult r = playOneMatch(*g.world, ao);
+    g.close();
     std::cout << r.line.dump() << std::endl;
     return r.exitCode;
 }
 
 // Many matches of the bot in one world, headless; prints one JSON line per match and a summary.
 int runSoakMode(const Options& o) {
-    Loaded l;
-    if (!loadContent(l)) return 1;
-    engine::Services services;
-    engine::HostOptions ho;
-    ho.dataDir = o.dataDir;
-    ho.lang = o.lang;
-    engine::createHeadless(services, ho);
-    uint64_t seed = o.seed.value_or(1);
-    engine::World world(services, *l.content, seed);
-    world.drawEveryFrame = false;
+    HeadlessGame g;
+    if (!g.open(o)) return 1;
     SoakOptions so;
     so.matches = *o.soak;
     so.maxSeconds = o.maxSeconds;
     so.frameDt = o.frameDt;
-    int status = runSoak(world, so, std::cout);
-    world.applicationPause(true);
-    services.store->checkpoint();
+    int status = runSoak(*g.world, so, std::cout);
+    g.close();
     return status;
 }
 
