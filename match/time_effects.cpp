@@ -26,18 +26,12 @@ void slowMotion::describe(engine::FieldVisitor& v) {
     v.operation("DoSlowMotion", &slowMotion::DoSlowMotion);
 }
 
-// The climb back runs in real time, and only for a slow motion of our own: a pause that stops time
-// while we climb (or any other change of the time scale) ends the climb instead of being undone.
+// The climb back runs in real time, whoever lowered the scale (a bomb, or a slow motion left over
+// from the scene before). Exactly 0 is a pause, which only a toggle lifts.
 void slowMotion::update() {
-    if (!m_recovering) return;
     float& scale = world().time().timeScale;
-    if (scale != m_scaleSet) {
-        m_recovering = false;
-        return;
-    }
+    if (scale == 0) return;
     scale = std::clamp(scale + (1 / SlowLenght) * time().unscaledDeltaTime, 0.0f, 1.0f);
-    m_scaleSet = scale;
-    if (scale >= 1) m_recovering = false;
 }
 
 void slowMotion::DoSlowMotion() {
@@ -45,8 +39,6 @@ void slowMotion::DoSlowMotion() {
     t.timeScale = SlowMotionFact;
     // Nothing puts the step back: physics keeps the finer step for the rest of the run.
     t.fixedDeltaTime = t.timeScale * 0.02f;
-    m_scaleSet = t.timeScale;
-    m_recovering = true;
 }
 
 // --- pausaSistem ---

@@ -17,13 +17,6 @@ public:
     void DoSlowMotion();
     float SlowMotionFact = 0.5f;
     float SlowLenght = 2;
-    // A slow motion started by DoSlowMotion is climbing back to normal speed.
-    bool recovering() const { return m_recovering; }
-
-private:
-    bool m_recovering = false;
-    // The time scale this component last wrote; any other value means someone else (a pause) took over.
-    float m_scaleSet = 1;
 };
 
 class pausaSistem final : public engine::Component {

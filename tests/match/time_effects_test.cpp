@@ -6,16 +6,20 @@
 
 namespace {
 
+constexpr const char* kScene = R"({"objects": [
+    {"name": "SlowMotion", "components": [{"type": "slowMotion"}]},
+    {"name": "Pause", "components": [{"type": "pausaSistem"}]},
+    {"name": "Pause control", "components": [{"type": "controlAni", "pausaAni": "Panel", "panelPausa": "Panel"}]},
+    {"name": "Panel", "components": [{"type": "Animator",
+        "states": {"PanelPausaEntra": {"length": 0.5}, "PanelPausaSale": {"length": 0.5}}}]}
+]})";
+
 class TimeEffects : public ::testing::Test {
 protected:
-    TimeEffects() : h(matchtest::fixtureContent()) {
-        h.loadSceneJson(R"({"objects": [
-            {"name": "SlowMotion", "components": [{"type": "slowMotion"}]},
-            {"name": "Pause", "components": [{"type": "pausaSistem"}]},
-            {"name": "Pause control", "components": [{"type": "controlAni", "pausaAni": "Panel", "panelPausa": "Panel"}]},
-            {"name": "Panel", "components": [{"type": "Animator",
-                "states": {"PanelPausaEntra": {"length": 0.5}, "PanelPausaSale": {"length": 0.5}}}]}
-        ]})");
+    TimeEffects() : h(matchtest::fixtureContent()) { load(); }
+    // Loads the scene afresh, as a reload of the level does; the time scale is kept.
+    void load() {
+        h.loadSceneJson(kScene);
         h.frames(1);
         EXPECT_EQ(h.world->loadError(), "");
     }
@@ -33,14 +37,12 @@ TEST_F(TimeEffects, SlowMotionWithDefaultsClimbsBackInOneRealSecondAndKeepsTheFi
     slow().DoSlowMotion();
     EXPECT_FLOAT_EQ(scale(), 0.5f);
     EXPECT_FLOAT_EQ(h.world->time().fixedDeltaTime, 0.01f);
-    EXPECT_TRUE(slow().recovering());
     h.advance(0.5f);
     EXPECT_NEAR(scale(), 0.75f, 1e-4f);
     h.advance(0.5f);
     EXPECT_NEAR(scale(), 1, 1e-4f);
     h.frames(1);
     EXPECT_EQ(scale(), 1);
-    EXPECT_FALSE(slow().recovering());
     h.advance(2);
     EXPECT_EQ(scale(), 1);
     EXPECT_FLOAT_EQ(h.world->time().fixedDeltaTime, 0.01f);
@@ -68,7 +70,7 @@ TEST_F(TimeEffects, APauseHoldsWhileASlowMotionComponentIsActive) {
     EXPECT_EQ(scale(), 1);
 }
 
-TEST_F(TimeEffects, APauseDuringTheClimbStopsTimeAndEndsTheClimb) {
+TEST_F(TimeEffects, APauseDuringTheClimbHoldsUntilToggledBack) {
     slow().DoSlowMotion();
     h.advance(0.3f);
     ASSERT_GT(scale(), 0.5f);
@@ -77,7 +79,6 @@ TEST_F(TimeEffects, APauseDuringTheClimbStopsTimeAndEndsTheClimb) {
     EXPECT_EQ(scale(), 0);
     h.advance(5);
     EXPECT_EQ(scale(), 0);
-    EXPECT_FALSE(slow().recovering());
     pause().Pause();
     EXPECT_EQ(scale(), 1);
     h.advance(1);
@@ -88,6 +89,26 @@ TEST_F(TimeEffects, APauseDuringTheClimbStopsTimeAndEndsTheClimb) {
     EXPECT_FLOAT_EQ(scale(), 0.5f);
     h.advance(1.1f);
     EXPECT_EQ(scale(), 1);
+}
+
+// The level is played again within the climb of its last bomb: the new scene's slow motion, which
+// set nothing itself, still brings the scale back, and a pause carried over still holds.
+TEST_F(TimeEffects, ASlowScaleLeftOverFromTheSceneBeforeClimbsBackAndAPauseHolds) {
+    slow().DoSlowMotion();
+    h.advance(0.2f);
+    ASSERT_LT(scale(), 0.7f);
+    load();
+    h.advance(1);
+    EXPECT_EQ(scale(), 1);
+
+    scale() = 0.3f;  // whoever set it
+    h.advance(1.5f);
+    EXPECT_EQ(scale(), 1);
+
+    scale() = 0;
+    load();
+    h.advance(3);
+    EXPECT_EQ(scale(), 0);
 }
 
 TEST_F(TimeEffects, ThePausePanelStopsTimeDuringTheClimbToo) {
