@@ -73,14 +73,21 @@ void showPanel(const engine::ObjectRef& panel, bool shown) {
 void controlAni::start() { showPanel(panelPausa, false); }
 
 // The panel shows at once; time stops half a second later so that its opening animation can play.
+// A hide still pending from a quick close before must not take the panel away again.
 void controlAni::AbrirPanel() {
+    cancelInvoke();
     showPanel(panelPausa, true);
     invoke("DelayPause", 0.5f);
+    m_pauseDue = true;
 }
 
-// Time runs again first, so that the half second before the panel goes runs at normal speed.
+// Time runs again first, so that the half second before the panel goes runs at normal speed. A close
+// within the opening half second cancels the pause still due, and time, never stopped, keeps running.
 void controlAni::CerrarPanel() {
-    toggleTimeScale();
+    const bool pauseDue = m_pauseDue;
+    cancelInvoke();
+    m_pauseDue = false;
+    if (!pauseDue || world().time().timeScale == 0) toggleTimeScale();
     if (engine::Animator* an = pausaAni.get())
         an->play("PanelPausaSale");
     else
@@ -88,7 +95,10 @@ void controlAni::CerrarPanel() {
     invoke("DelayPanel", 0.5f);
 }
 
-void controlAni::DelayPause() { toggleTimeScale(); }
+void controlAni::DelayPause() {
+    m_pauseDue = false;
+    toggleTimeScale();
+}
 
 void controlAni::DelayPanel() { showPanel(panelPausa, false); }
 

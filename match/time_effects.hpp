@@ -37,6 +37,10 @@ public:
     void DelayPanel();
     engine::ComponentRef<engine::Animator> pausaAni;
     engine::ObjectRef panelPausa;
+
+private:
+    // AbrirPanel's DelayPause has not run yet: time has not been stopped by the panel.
+    bool m_pauseDue = false;
 };
 
 class touchTuto final : public engine::Component {

@@ -158,6 +158,46 @@ TEST_F(TimeEffects, ClosingFromAStandstillRunsTimeAtOnceAndHidesThePanelHalfASec
     EXPECT_EQ(scale(), 1);
 }
 
+// Continue pressed before the opening half second is over: the pause still due never comes, and the
+// panel goes as after any close.
+TEST_F(TimeEffects, AQuickContinueCancelsThePauseStillDue) {
+    panel().AbrirPanel();
+    h.advance(0.3f);
+    panel().CerrarPanel();
+    EXPECT_EQ(scale(), 1);
+    h.advance(0.6f);
+    EXPECT_FALSE(panelShown());
+    h.advance(2);
+    EXPECT_EQ(scale(), 1);
+
+    // Within a slow motion: the climb goes on.
+    slow().DoSlowMotion();
+    panel().AbrirPanel();
+    h.advance(0.2f);
+    panel().CerrarPanel();
+    EXPECT_GT(scale(), 0.5f);
+    h.advance(1);
+    EXPECT_EQ(scale(), 1);
+}
+
+// Pause pressed again before the closing half second is over: the hide still due must not take the
+// panel away while time stands.
+TEST_F(TimeEffects, AQuickReopenKeepsThePanelShown) {
+    panel().AbrirPanel();
+    h.advance(0.6f);
+    ASSERT_EQ(scale(), 0);
+    panel().CerrarPanel();
+    h.advance(0.2f);
+    panel().AbrirPanel();
+    h.advance(1);
+    EXPECT_TRUE(panelShown());
+    EXPECT_EQ(scale(), 0);
+    panel().CerrarPanel();
+    EXPECT_EQ(scale(), 1);
+    h.advance(0.6f);
+    EXPECT_FALSE(panelShown());
+}
+
 // --- touch hint ---
 
 class TouchHint : public ::testing::Test {
