@@ -82,8 +82,14 @@ void timeBala::awake() {
     if (engine::GameObject* shield = escudo.get()) shield->setActive(false);
     else engine::Log::warnOnce("timeBala:escudo", "timeBala on \"" + gameObject().name() + "\": no shield object set");
     selectedCap = store().getInt("ShowCapsule");
+    // A damaged or hand-edited store must not leave a capsule that fires nothing all match long.
+    if (!inTable(selectedCap)) {
+        engine::Log::warn("the selected capsule " + std::to_string(selectedCap) +
+                          " is not one of 1 to 7; the capsule fires as capsule 1");
+        selectedCap = 1;
+    }
     const engine::TemplateRef* rows[] = {&balaCap1, &balaCap2, &balaCap3, &balaCap4, &balaCap5, &spada, &sfera};
-    if (inTable(selectedCap)) shoterBala = *rows[selectedCap - 1];
+    shoterBala = *rows[selectedCap - 1];
     if (engine::AudioSource* s = ouput.get()) s->setClip(capsuleGo);
 }
 

@@ -337,7 +337,7 @@ protected:
 
 class CapsuleOutOfRange : public OddValue, public ::testing::WithParamInterface<int> {};
 
-TEST_P(CapsuleOutOfRange, FiresNothingAndWarnsOnce) {
+TEST_P(CapsuleOutOfRange, FiresAsCapsuleOneAndWarnsOnce) {
     const int capsule = GetParam();
     h.store->setInt("ShowCapsule", capsule);
     h.loadScene(1);
@@ -354,11 +354,13 @@ TEST_P(CapsuleOutOfRange, FiresNothingAndWarnsOnce) {
         ran = ran || game::matchManager()->gameStated;
     }
     ASSERT_TRUE(ran) << "the match never started, so nothing was tried";
-    EXPECT_EQ(bulletsSeen, 0);
-    EXPECT_EQ(weapon->selectedCap, capsule);
-    EXPECT_EQ(h.logCount("no bullet to fire: capsule " + std::to_string(capsule) + " has no bullet template"), 1);
-    EXPECT_EQ(playedClips().count(h.content->clipName(weapon->capsuleGo.id)), 0u)
-        << "no shot sound for a shot that never leaves";
+    EXPECT_GT(bulletsSeen, 0);
+    EXPECT_EQ(weapon->selectedCap, 1);
+    EXPECT_EQ(weapon->shoterBala.tpl, weapon->balaCap1.tpl);
+    EXPECT_EQ(h.logCount("the selected capsule " + std::to_string(capsule) +
+                         " is not one of 1 to 7; the capsule fires as capsule 1"),
+              1);
+    EXPECT_EQ(playedClips().count(h.content->clipName(weapon->capsuleGo.id)), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, CapsuleOutOfRange, ::testing::Values(0, 99),

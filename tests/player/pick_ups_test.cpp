@@ -112,8 +112,9 @@ TEST_F(PickUpTest, ManaPowerCutShortByAnEarlierMaxpowerRestore) {
     EXPECT_FLOAT_EQ(weapon->shotBetw, 0.8f);
 }
 
-TEST_F(PickUpTest, CapsuleOutsideTheTableKeepsItsIntervalThroughPowerStates) {
-    load(pickUp("M", "Maxpower"), 0, true, 1.5f);
+TEST_F(PickUpTest, ASelectionOutsideTheTableKeepsItsIntervalThroughPowerStates) {
+    load(pickUp("M", "Maxpower"), 1, true, 1.5f);
+    weapon->selectedCap = 0;
     double t = collect("M");
     weapon->ManaPower();
     EXPECT_FLOAT_EQ(weapon->shotBetw, 1.5f);

@@ -88,7 +88,7 @@ struct WeaponSetup {
     float shotBetw = 1;
     std::string muzzle = "[0, 1, 0]";
     std::string muzzleRotation = "[0, 0, 0]";
-    // Templates of capsules 1 to 7 (balaCap1..5, spada, sfera).
+    // Templates of capsules 1 to 7 (balaCap1..5, spada, sfera); an empty name leaves the row unset.
     std::vector<std::string> bullets = {"PlayerTestBullet", "PlayerTestBullet", "PlayerTestBullet", "PlayerTestBullet",
                                         "PlayerTestBullet", "PlayerTestSpada", "PlayerTestSfera"};
     std::string extraObjects;  // more scene objects, with a leading comma
@@ -97,7 +97,8 @@ struct WeaponSetup {
 inline std::string weaponScene(const WeaponSetup& s) {
     static const char* capFields[] = {"balaCap1", "balaCap2", "balaCap3", "balaCap4", "balaCap5", "spada", "sfera"};
     std::string caps;
-    for (size_t i = 0; i < 7; ++i) caps += std::string(", \"") + capFields[i] + "\": \"" + s.bullets[i] + "\"";
+    for (size_t i = 0; i < 7; ++i)
+        caps += std::string(", \"") + capFields[i] + "\": " + (s.bullets[i].empty() ? "null" : "\"" + s.bullets[i] + "\"");
     return R"({"name": "Manager control", "components": [{"type": "GameManager"}]},
       {"name": "Coins", "rect": [0, 0, 200, 80], "components": [{"type": "Text", "text": "0"}]},
       {"name": "Player", "tag": "player", "components": [

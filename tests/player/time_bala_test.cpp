@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/log.hpp"
 #include "engine/physics.hpp"
@@ -171,17 +172,45 @@ TEST_F(WeaponTest, BulletWithoutReiniciarReceiverIsStillPlacedAndActivated) {
     EXPECT_EQ(h.logs.size(), logsBefore);
 }
 
-// A shot with nothing to fire is skipped whole and said once, and firing picks up again when a
-// bullet is back.
-TEST_F(WeaponTest, CapsuleOutsideTheTableSkipsEveryShotAndSaysWhyOnce) {
-    load({}, 0);
+// A store value that is no capsule (damaged, hand-edited) plays as capsule 1 and says so once.
+class CapsuleOutsideTheTable : public WeaponTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CapsuleOutsideTheTable, FiresAsCapsuleOneAndWarnsOnce) {
+    const int capsule = GetParam();
+    WeaponSetup s;
+    s.bullets[0] = "PlayerTestSpada";
+    load(s, capsule);
+    EXPECT_EQ(weapon->selectedCap, 1);
+    EXPECT_EQ(p.countNamed("Spada"), 3);
+    manager->gameStated = true;
+    h.advance(4);
+    EXPECT_GE(p.plays("shot"), 2);
+    weapon->shotBetw = 3;
+    weapon->call("OffPower");
+    EXPECT_FLOAT_EQ(weapon->shotBetw, 0.7f);  // capsule 1's column
+    EXPECT_EQ(h.logCount("the selected capsule " + std::to_string(capsule) +
+                         " is not one of 1 to 7; the capsule fires as capsule 1"),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, CapsuleOutsideTheTable, ::testing::Values(0, 8, -1, INT32_MIN, INT32_MAX),
+                         [](const auto& info) {
+                             std::string n = std::to_string(info.param);
+                             return n[0] == '-' ? "Minus" + n.substr(1) : n;
+                         });
+
+// A shot with nothing to fire is skipped whole and said once.
+TEST_F(WeaponTest, ARowWithoutATemplateSkipsEveryShotAndSaysWhyOnce) {
+    WeaponSetup s;
+    s.bullets[2] = "";
+    load(s, 3);
     EXPECT_EQ(p.countNamed("Bullet"), 0);
     EXPECT_EQ(weapon->shoterBala.tpl, nullptr);
     manager->gameStated = true;
     h.advance(4);
     EXPECT_EQ(p.plays("shot"), 0);
     EXPECT_EQ(h.comp<engine::Animator>("Hand")->currentState(), "");
-    EXPECT_EQ(h.logCount("no bullet to fire: capsule 0 has no bullet template"), 1);
+    EXPECT_EQ(h.logCount("no bullet to fire: capsule 3 has no bullet template"), 1);
 }
 
 TEST_F(WeaponTest, EmptyPoolSkipsTheShotUntilABulletIsBack) {
@@ -233,7 +262,8 @@ class RestoreTable : public WeaponTest, public ::testing::WithParamInterface<Res
 
 TEST_P(RestoreTable, EachOperationSetsItsOwnColumn) {
     const RestoreCase& c = GetParam();
-    load({.shotBetw = 3}, c.capsule);
+    load({.shotBetw = 3}, 1);
+    weapon->selectedCap = c.capsule;
     for (const char* op : {"OffMaxPower", "offManaPower"}) {
         SCOPED_TRACE(op);
         weapon->shotBetw = 3;
@@ -245,7 +275,7 @@ TEST_P(RestoreTable, EachOperationSetsItsOwnColumn) {
     EXPECT_FLOAT_EQ(weapon->shotBetw, c.offPower);
 }
 
-// Capsules outside 1 to 7 leave the interval where it was (3).
+// A selection outside 1 to 7 leaves the interval where it was (3).
 INSTANTIATE_TEST_SUITE_P(Capsules, RestoreTable,
                          ::testing::Values(RestoreCase{0, 3, 3}, RestoreCase{1, 1.0f, 0.7f}, RestoreCase{2, 0.9f, 0.6f},
                                            RestoreCase{3, 0.8f, 0.5f}, RestoreCase{4, 0.7f, 0.5f},
