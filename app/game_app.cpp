@@ -13,6 +13,7 @@
 #include "engine/host.hpp"
 #include "engine/log.hpp"
 #include "engine/world.hpp"
+#include "menu/first_start.hpp"
 
 #ifndef PYXALO_CONTENT_DIR
 #define PYXALO_CONTENT_DIR "content"
@@ -186,6 +187,8 @@ int runGame(const Options& o) {
     }
     l.content->setCacheDir(services.dataDir + "/cache");
     engine::World world(services, *l.content, o.seed.value_or(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count())));
+    // A run that starts in a level skips the menu, which would have set up a new player's data.
+    if (firstScene(o) != 0) game::runFirstStart(*services.store);
     world.loadScene(firstScene(o));
     world.skipUnchangedFrames = host != nullptr;
     std::optional<AutoplayDemo> demo;

@@ -10,6 +10,7 @@
 #include "engine/store.hpp"
 #include "engine/time.hpp"
 #include "engine/world.hpp"
+#include "menu/first_start.hpp"
 
 namespace game {
 
@@ -18,7 +19,6 @@ using engine::FieldKind;
 namespace {
 
 constexpr int kCapsules = 7;
-constexpr int kFirstStartCoins = 350;
 
 // Display names in capsule order; index 0 is capsule 1.
 constexpr std::array<const char*, kCapsules> kDisplayNames = {"Re-12",    "Apotx-18", "S4-98",       "Tex-1l",
@@ -122,20 +122,7 @@ void Menu::start() {
     checkCompra.assign(name.size(), 0);
 
     engine::Store& s = store();
-    if (s.getInt("inicount") == 0) {
-        // The order matters: "inicount" goes last, so a set-up cut short runs again in full.
-        s.setInt("StadoSonido", 1);
-        s.setInt("StadoMusic", 1);
-        s.setInt("monedas", kFirstStartCoins);
-        s.setInt("capsula2", 0);
-        s.setInt("capsula3", 0);
-        s.setInt("capsula4", 0);
-        s.setInt("capsula5", 0);
-        s.setInt("espada", 0);
-        s.setInt("esfera", 0);
-        s.setInt("ShowCapsule", 1);
-        s.setInt("inicount", 1);
-    }
+    runFirstStart(s);
 
     if (s.getInt("StadoMusic") == 1) {
         int i = random().rangeInt(0, int(iniMusica.size()));

@@ -124,4 +124,23 @@ TEST_F(Cli, BadOptionIsRefused) {
     EXPECT_NE(r.out.find("--frames"), std::string::npos);
 }
 
+// A new player who starts straight in a level gets what the menu's first start would have given,
+// and a later run in a level changes none of it.
+TEST_F(Cli, ALevelOnAFreshFolderRunsTheFirstStartOnce) {
+    Result a = runPyxalo("--headless --level 2 --frames 2 " + dataArg());
+    ASSERT_EQ(a.status, 0) << a.out;
+    EXPECT_EQ(a.out.find("is not one of 1 to 7"), std::string::npos) << a.out;
+    auto j = nlohmann::json::parse(runPyxalo("--dump-store " + dataArg()).out);
+    const nlohmann::json firstStart = {{"StadoSonido", 1}, {"StadoMusic", 1}, {"monedas", 350}, {"capsula2", 0},
+                                       {"capsula3", 0},    {"capsula4", 0},   {"capsula5", 0},   {"espada", 0},
+                                       {"esfera", 0},      {"ShowCapsule", 1}, {"inicount", 1}};
+    for (const auto& [key, value] : firstStart.items()) EXPECT_EQ(j[key], value) << key;
+
+    std::string s = file("s.json", R"({"scene": ")" + std::string(PYXALO_TEST_FIXTURES) +
+                                       R"(/content/scene_a.json", "steps": [{"store": {"monedas": 42}}, {"frames": 1}]})");
+    ASSERT_EQ(runPyxalo("--headless --scenario " + s + " " + dataArg()).status, 0);
+    ASSERT_EQ(runPyxalo("--headless --level 1 --frames 2 " + dataArg()).status, 0);
+    EXPECT_EQ(nlohmann::json::parse(runPyxalo("--dump-store " + dataArg()).out)["monedas"], 42);
+}
+
 }  // namespace
