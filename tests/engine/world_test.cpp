@@ -26,13 +26,17 @@ public:
     void start() override { ++starts; }
     void update() override {
         ++updates;
+        updateDelta = time().deltaTime;
         if (tapAt.x > 0 && updates == 2) {
             // A tap made while a frame runs reaches the UI in the next frame.
             input().pointer({3, tapAt, engine::PointerPhase::Down});
             input().pointer({3, tapAt, engine::PointerPhase::Up});
         }
     }
-    void fixedUpdate() override { ++fixedSteps; }
+    void fixedUpdate() override {
+        ++fixedSteps;
+        fixedDeltas.push_back(time().deltaTime);
+    }
     void onTriggerEnter(GameObject& o) override { contacts.push_back(o.name()); }
     void Tick() { ticks.push_back(time().time); }
     void Ping() { ++pings; }
@@ -42,6 +46,8 @@ public:
     engine::TemplateRef spawn;
     int awakes = 0, starts = 0, updates = 0, fixedSteps = 0, pings = 0, enables = 0, disables = 0;
     std::vector<double> ticks;
+    std::vector<float> fixedDeltas;  // the frame delta each fixed step saw
+    float updateDelta = 0;
     std::vector<std::string> contacts;
     engine::Vec2 tapAt;
 };
@@ -118,6 +124,34 @@ TEST_F(WorldTest, DestructionTakesEffectAtTheEndOfTheFrame) {
     h.frames(1);
     EXPECT_EQ(h.world->find("A"), nullptr);
     EXPECT_EQ(h.world->resolve(id), nullptr);
+}
+
+// A slot freed by a destruction or a scene load is taken by the next new object; a handle to the
+// object that held it before must resolve to nothing, not to the newcomer.
+TEST_F(WorldTest, AnOldHandleNeverResolvesToTheObjectThatTakesItsSlot) {
+    scene(R"({"name": "A", "components": [{"type": "Probe"}]}, {"name": "Keeper", "components": [{"type": "Probe"}]})");
+    const engine::ObjectId a = h.find("A")->id();
+    probe("Keeper")->other = engine::ObjectRef{a};
+    h.world->destroy(*h.find("A"));
+    h.frames(1);
+    GameObject& b = h.world->createObject("B");
+    ASSERT_EQ(b.id().index, a.index) << "the freed slot was not reused, so this shows nothing";
+    EXPECT_EQ(h.world->resolve(a), nullptr);
+    EXPECT_EQ(probe("Keeper")->other.get(), nullptr);
+    EXPECT_EQ(h.world->resolve(b.id()), &b);
+
+    const engine::ObjectId keeper = h.find("Keeper")->id();
+    h.loadSceneJson(R"({"objects": [{"name": "C"}, {"name": "D"}, {"name": "E"}]})");
+    h.frames(1);
+    bool reused = false;
+    for (const char* name : {"C", "D", "E"}) {
+        GameObject* o = h.find(name);
+        reused = reused || o->id().index == keeper.index;
+        EXPECT_NE(h.world->resolve(keeper), o) << name;
+        EXPECT_NE(h.world->resolve(a), o) << name;
+    }
+    ASSERT_TRUE(reused) << "no slot of the old scene was reused";
+    EXPECT_EQ(h.world->resolve(keeper), nullptr);
 }
 
 TEST_F(WorldTest, DelayedDestructionWaitsInGameTimeAndPendingCallsLapse) {
@@ -284,8 +318,12 @@ TEST_P(FixedSteps, CountPerFrames) {
     h.dt = c.frameDt;
     h.world->time().fixedDeltaTime = c.fixedDt;
     h.world->time().timeScale = c.timeScale;
+    p->fixedDeltas.clear();
     h.frames(c.frames);
     EXPECT_EQ(p->fixedSteps, c.expectedSteps);
+    // Inside a fixed step the delta is the step, whatever the frame's; outside it, the frame's again.
+    for (float d : p->fixedDeltas) EXPECT_EQ(d, c.fixedDt);
+    EXPECT_FLOAT_EQ(p->updateDelta, c.frameDt * c.timeScale);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FixedSteps,
