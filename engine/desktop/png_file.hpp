@@ -8,8 +8,10 @@
 namespace engine {
 
 // Writes `image` as a PNG. The picture goes to "<path>.tmp" first and replaces `path` only once it
-// is complete, so a failed write never leaves a broken picture behind. False with `error` set on
-// failure; nothing is left at "<path>.tmp" then.
+// is complete and on the disk, so a failed write (a full disk) never leaves a broken picture behind
+// and keeps the one there. Only a plain file at `path` or "<path>.tmp" is ever replaced: a FIFO, a
+// device, a folder or a symbolic link there makes the write fail. False with `error` (naming `path`)
+// set on failure; nothing of ours is left at "<path>.tmp" then.
 bool savePng(const RgbImage& image, const std::string& path, std::string& error);
 
 // Reads any picture SDL_image knows, as 24-bit RGB; empty when it cannot be read.

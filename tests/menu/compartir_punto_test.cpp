@@ -8,6 +8,7 @@
 #include "engine/desktop/png_file.hpp"
 #include "engine/headless/offscreen_renderer.hpp"
 #include "menu/meta.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/harness.hpp"
 
 namespace {
@@ -100,6 +101,29 @@ TEST_F(CompartirPuntoTest, AFailedWriteOpensNoShareSheet) {
     h.frames(1);
     EXPECT_EQ(shares(), 0);
     EXPECT_FALSE(h.logged(picturePath()));
+}
+
+TEST_F(CompartirPuntoTest, OnAFullDiskTheLastPictureStaysAndNoShareSheetOpens) {
+    open();
+    share->takeScreenShotAndShare();
+    h.frames(1);
+    ASSERT_EQ(shares(), 1);
+
+    paint({0, 0, 1, 1});
+    h.logs.clear();
+    {
+        test::FileSizeLimit disk(100);
+        share->takeScreenShotAndShare();
+        h.frames(1);
+    }
+    EXPECT_EQ(shares(), 1);
+    EXPECT_EQ(h.logs.size(), 1u);
+    EXPECT_FALSE(h.logged(picturePath()));
+    EXPECT_EQ(pngCount(), 1);
+    auto picture = engine::loadPng(picturePath());
+    ASSERT_TRUE(picture.has_value());
+    const uint8_t* mid = &picture->rgb[(size_t(kHeight / 2) * kWidth + kWidth / 2) * 3];
+    EXPECT_GT(mid[0], 220);  // still the first, red frame
 }
 
 TEST_F(CompartirPuntoTest, WithNothingDrawnItEndsWithOneWarning) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/desktop/png_file.hpp"
+#include "support/file_size_limit.hpp"
 
 namespace {
 
@@ -25,6 +28,12 @@ protected:
     }
     fs::path dir;
 };
+
+std::string bytesOf(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 
 // An odd width makes rows that are not a multiple of four bytes, where a wrong pitch shows.
 engine::RgbImage gradient(int w, int h) {
@@ -76,6 +85,68 @@ TEST_F(PngTest, FailedWriteKeepsThePreviousPicture) {
     EXPECT_FALSE(engine::savePng(gradient(3, 3), (dir / "no-such-folder" / "x.png").string(), error));
     EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
     EXPECT_FALSE(engine::savePng(engine::RgbImage{}, path, error));
+}
+
+TEST_F(PngTest, AFullDiskKeepsTheOldPictureAndLeavesNoTempFile) {
+    const fs::path path = dir / "shot.png";
+    std::string error;
+    ASSERT_TRUE(engine::savePng(gradient(3, 3), path.string(), error)) << error;
+    const std::string old = bytesOf(path);
+    const engine::RgbImage bigger = gradient(64, 48);
+    ASSERT_TRUE(engine::savePng(bigger, (dir / "probe.png").string(), error)) << error;
+    const auto full = fs::file_size(dir / "probe.png");
+    // Room for nothing, for a few bytes, and for all but the last byte of the new picture.
+    for (rlim_t room : {rlim_t(0), rlim_t(57), rlim_t(full - 1)}) {
+        SCOPED_TRACE(room);
+        error.clear();
+        bool written = true;
+        {
+            test::FileSizeLimit disk(room);
+            written = engine::savePng(bigger, path.string(), error);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+        EXPECT_TRUE(bytesOf(path) == old) << "the old picture was replaced";
+        EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+    }
+}
+
+// What sits at the picture's path, or at its temporary path, and is not a plain file is never
+// written through, replaced or removed.
+TEST_F(PngTest, WhatIsNotARegularFileIsLeftAlone) {
+    const fs::path path = dir / "shot.png";
+    const fs::path temp = dir / "shot.png.tmp";
+    const fs::path elsewhere = dir / "elsewhere.png";
+    std::string error;
+    ASSERT_TRUE(engine::savePng(gradient(3, 3), elsewhere.string(), error)) << error;
+    const std::string kept = bytesOf(elsewhere);
+
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_FALSE(engine::savePng(gradient(5, 5), path.string(), error));
+    EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(path)));
+    EXPECT_FALSE(fs::exists(temp));
+    fs::remove(path);
+
+    fs::create_symlink(elsewhere, path);
+    EXPECT_FALSE(engine::savePng(gradient(5, 5), path.string(), error));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path)));
+    EXPECT_EQ(bytesOf(elsewhere), kept);
+    EXPECT_FALSE(fs::exists(temp));
+    fs::remove(path);
+
+    // A reader-less FIFO would block an open for writing for ever.
+    ASSERT_EQ(mkfifo(temp.c_str(), 0600), 0);
+    EXPECT_FALSE(engine::savePng(gradient(5, 5), path.string(), error));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(temp)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+    fs::remove(temp);
+
+    // A temporary file left by an earlier run is ours to replace.
+    std::ofstream(temp) << "half a picture";
+    ASSERT_TRUE(engine::savePng(gradient(5, 5), path.string(), error)) << error;
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_EQ(engine::loadPng(path.string())->width, 5);
 }
 
 TEST_F(PngTest, LoadRejectsWhatIsNotAPicture) {
