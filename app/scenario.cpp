@@ -8,6 +8,7 @@
 #include "engine/components.hpp"
 #include "engine/game_object.hpp"
 #include "engine/inspect.hpp"
+#include "engine/json_parse.hpp"
 #include "engine/log.hpp"
 #include "engine/world.hpp"
 
@@ -85,7 +86,10 @@ void splitTarget(const std::string& s, std::string& obj, std::string& comp, std:
 std::optional<Scenario> parseScenario(const std::string& text, const std::string& file, std::string& error) {
     json j;
     try {
-        j = json::parse(text);
+        j = engine::parseJsonText(text);
+    } catch (const engine::JsonTooDeep& e) {
+        error = fmt::format("{}: {}", file, e.what());
+        return std::nullopt;
     } catch (const json::parse_error& e) {
         size_t line = 1;
         for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i)

@@ -10,6 +10,7 @@
 #include "art/sound_synth.hpp"
 #include "art/sprite_raster.hpp"
 #include "asset_cache.hpp"
+#include "engine/json_parse.hpp"
 #include "engine/log.hpp"
 #include "engine/registry.hpp"
 #include "fields.hpp"
@@ -32,8 +33,11 @@ bool readFile(const std::string& path, std::string& out) {
 // Parses JSON text; a syntax error names the file, the line and the column.
 bool parseJson(const std::string& text, const std::string& file, json& out, std::string& error) {
     try {
-        out = json::parse(text);
+        out = parseJsonText(text);
         return true;
+    } catch (const JsonTooDeep& e) {
+        error = fmt::format("{}: {}", file, e.what());
+        return false;
     } catch (const json::parse_error& e) {
         size_t pos = std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
         size_t line = 1, col = 1;

@@ -4,6 +4,7 @@ set(ENGINE_CORE_SOURCES
   engine/src/memory_store.cpp
   engine/src/input.cpp
   engine/src/content.cpp
+  engine/src/json_parse.cpp
   engine/src/asset_cache.cpp
   engine/src/inspect.cpp
   engine/src/fields.cpp

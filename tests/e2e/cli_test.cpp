@@ -94,6 +94,22 @@ INSTANTIATE_TEST_SUITE_P(Table, MalformedScenario,
                                            Malformed{"badClock", R"({"scene": 0, "steps": [{"clock": "tomorrow"}]})"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+std::string nestedArrays(int depth) { return std::string(size_t(depth), '[') + std::string(size_t(depth), ']'); }
+
+// 100,000 levels deep: refused while parsing, where walking it would overflow the stack.
+TEST_F(Cli, DeeplyNestedScenarioIsRefusedWithOneLine) {
+    const std::string scenarios[] = {
+        R"({"scene": 0, "steps": [{"set": {"target": "a/B/c", "value": )" + nestedArrays(100000) + "}}]}"};
+    for (const std::string& text : scenarios) {
+        std::string s = file("bad.json", text);
+        Result r = runPyxalo("--headless --scenario " + s + " " + dataArg());
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+        EXPECT_NE(r.out.find("bad.json"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("nested deeper than 64 levels"), std::string::npos) << r.out;
+    }
+}
+
 TEST_F(Cli, GalleryScreenshotShowsEverySpriteAndLine) {
     fs::path png = dir / "gallery.png";
     std::string s = file("g.json", R"({"scene": "scenes/gallery.json", "steps": [{"frames": 2}, {"screenshot": ")" +

@@ -73,6 +73,37 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"noObjects", R"({"things": []})", "\"objects\""}),
     [](const auto& info) { return std::string(info.param.label); });
 
+std::string nestedArrays(int depth, const std::string& inside) {
+    return std::string(size_t(depth), '[') + inside + std::string(size_t(depth), ']');
+}
+
+// Children 50,000 deep (two levels each), or one value 100,000 deep: the readers recurse over what
+// they are given, so such a file is refused while it is parsed. As deep as the limit still loads.
+TEST(DeepNesting, IsRefusedWhileParsing) {
+    test::Harness h(PYXALO_TEST_FIXTURES "/content", addHolder);
+    const std::string children = [] {
+        std::string t = R"({"objects": )";
+        for (int i = 0; i < 50000; ++i) t += R"([{"name": "New", "children": )";
+        t += "[]";
+        for (int i = 0; i < 50000; ++i) t += "}]";
+        return t + "}";
+    }();
+    const std::string deepValue = R"({"objects": [{"name": "New", "comment": )" + nestedArrays(100000, "1") + "}]}";
+    // The scene object, "objects" and the object itself are three levels.
+    const std::string atTheLimit = R"({"objects": [{"name": "New", "comment": )" + nestedArrays(61, "1") + "}]}";
+    const std::string overTheLimit = R"({"objects": [{"name": "New", "comment": )" + nestedArrays(62, "1") + "}]}";
+    for (const std::string* text : {&children, &deepValue, &overTheLimit}) {
+        std::string error;
+        EXPECT_EQ(h.content->sceneText(*text, "scenes/deep.json", error), nullptr);
+        EXPECT_EQ(error, "scenes/deep.json: a value is nested deeper than 64 levels");
+        error.clear();
+        EXPECT_FALSE(h.content->addTemplatesText(R"({"templates": {"Deep": )" + *text + "}}", "templates/deep.json", error));
+        EXPECT_EQ(error, "templates/deep.json: a value is nested deeper than 64 levels");
+    }
+    std::string error;
+    EXPECT_NE(h.content->sceneText(atTheLimit, "scenes/deep.json", error), nullptr) << error;
+}
+
 TEST(GoodScene, FieldsArriveAndReferencesResolve) {
     test::Harness h(PYXALO_TEST_FIXTURES "/content", addHolder);
     h.loadSceneJson(R"({"objects": [
