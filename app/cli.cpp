@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include <fmt/format.h>
+
 namespace app {
 
 namespace {
@@ -35,6 +37,7 @@ const char* usageText() {
            "  --level N                    start in scene N (1 to 3 are the levels; 0 the menu)\n"
            "  --scenario FILE              with --headless: run a scripted scenario, print JSON lines\n"
            "  --max-seconds T              with --autoplay: stop the match after T seconds of game time\n"
+           "                               (at most 86400)\n"
            "  --soak M                     with --headless --autoplay: M matches in a row in one process\n"
            "  --dump-store                 print the player data store as one JSON object\n"
            "  --pending-notifications      print the pending reminders as a JSON array\n"
@@ -42,7 +45,7 @@ const char* usageText() {
            "  --lang CODE                  device language (es, en_US, ja_JP, zh_Hant_TW, ...)\n"
            "  --seed S                     seed of the random generator\n"
            "  --frames N                   quit after N frames\n"
-           "  --frame-dt SECONDS           headless frame delta (default 1/60)\n"
+           "  --frame-dt SECONDS           headless frame delta, 0.001 to 1 (default 1/60)\n"
            "  --log-level LEVEL            debug, info, game, warn, error, off\n"
            "  --renderer auto|software|gpu window renderer (default auto)\n"
            "  --fullscreen                 full screen\n";
@@ -109,15 +112,15 @@ std::optional<Options> parseCommandLine(int argc, char** argv, std::string& erro
             }
         } else if (a == "--frame-dt") {
             if (!(v = value(i, "--frame-dt"))) return std::nullopt;
-            if (!number(std::string_view(v), o.frameDt) || !(o.frameDt > 0) || o.frameDt > 1) {
-                error = "--frame-dt takes seconds between 0 and 1";
+            if (!number(std::string_view(v), o.frameDt) || !(o.frameDt >= kMinFrameDt && o.frameDt <= kMaxFrameDt)) {
+                error = fmt::format("--frame-dt takes seconds from {} to {}", kMinFrameDt, kMaxFrameDt);
                 return std::nullopt;
             }
         } else if (a == "--max-seconds") {
             double s;
             if (!(v = value(i, "--max-seconds"))) return std::nullopt;
-            if (!number(std::string_view(v), s) || !(s > 0)) {
-                error = "--max-seconds takes a positive number of seconds";
+            if (!number(std::string_view(v), s) || !(s > 0 && s <= kMaxMatchSeconds)) {
+                error = fmt::format("--max-seconds takes seconds, more than 0 and at most {}", kMaxMatchSeconds);
                 return std::nullopt;
             }
             o.maxSeconds = s;

@@ -5,6 +5,13 @@
 
 namespace app {
 
+// The headless frame delta, from a thousand frames a second down to one: a delta near zero would
+// make a match last for ever, and overflows the bot's frame limit that is computed from it.
+inline constexpr float kMinFrameDt = 0.001f;
+inline constexpr float kMaxFrameDt = 1.0f;
+// The longest match the bot is asked to play (--max-seconds): a day of game time.
+inline constexpr double kMaxMatchSeconds = 86400;
+
 struct Options {
     bool headless = false;
     bool autoplay = false;

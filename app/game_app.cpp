@@ -69,6 +69,19 @@ bool loadContent(Loaded& l) {
 
 int firstScene(const Options& o) { return o.level >= 0 ? o.level : 0; }
 
+// A --level that names no scene is refused before anything runs: the bot would otherwise wait for a
+// match that never starts. Scene 0 is the menu; the bot plays only the levels after it.
+bool levelExists(const Options& o, const engine::Content& content, bool forTheBot) {
+    const int levels = content.sceneCount() - 1;
+    if (o.level < 0 || (o.level >= (forTheBot ? 1 : 0) && o.level <= levels)) return true;
+    if (forTheBot)
+        std::fprintf(stderr, "pyxalo: --level %d: the bot plays one of the levels, 1 to %d\n", o.level, levels);
+    else
+        std::fprintf(stderr, "pyxalo: --level %d: there is no scene %d (0 is the menu, 1 to %d are the levels)\n",
+                     o.level, o.level, levels);
+    return false;
+}
+
 int runScenarioMode(const Options& o) {
     std::string error;
     auto scenario = readScenario(o.scenario, error);
@@ -116,9 +129,14 @@ struct HeadlessGame {
     Loaded loaded;
     engine::Services services;
     std::unique_ptr<engine::World> world;
+    bool refused = false;  // the command line asked for what the content does not have
 
     bool open(const Options& o) {
         if (!loadContent(loaded)) return false;
+        if (!levelExists(o, *loaded.content, true)) {
+            refused = true;
+            return false;
+        }
         engine::HostOptions ho;
         ho.dataDir = o.dataDir;
         ho.lang = o.lang;
@@ -137,7 +155,7 @@ struct HeadlessGame {
 // One match of the bot, headless; prints one JSON line.
 int runAutoplayMatch(const Options& o) {
     HeadlessGame g;
-    if (!g.open(o)) return 1;
+    if (!g.open(o)) return g.refused ? 2 : 1;
     AutoplayOptions ao;
     ao.level = o.level >= 1 ? o.level : 1;
     ao.seed = o.seed.value_or(1);
@@ -153,7 +171,7 @@ int runAutoplayMatch(const Options& o) {
 // Many matches of the bot in one world, headless; prints one JSON line per match and a summary.
 int runSoakMode(const Options& o) {
     HeadlessGame g;
-    if (!g.open(o)) return 1;
+    if (!g.open(o)) return g.refused ? 2 : 1;
     SoakOptions so;
     so.matches = *o.soak;
     so.maxSeconds = o.maxSeconds;
@@ -167,6 +185,7 @@ int runSoakMode(const Options& o) {
 int runGame(const Options& o) {
     Loaded l;
     if (!loadContent(l)) return 1;
+    if (!levelExists(o, *l.content, false)) return 2;
     engine::Services services;
     engine::HostOptions ho;
     ho.dataDir = o.dataDir;

@@ -21,10 +21,11 @@ struct Result {
     std::string out;
 };
 
-// Runs the program with arguments (no shell words in them); standard error is folded in.
+// Runs the program with arguments (no shell words in them); standard error is folded in. A run that
+// hangs is ended after a minute (status 124).
 Result runPyxalo(const std::string& args) {
     Result r;
-    std::string cmd = std::string(PYXALO_BINARY) + " " + args + " 2>&1";
+    std::string cmd = "timeout 60 " + std::string(PYXALO_BINARY) + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf;
@@ -109,6 +110,34 @@ TEST_F(Cli, DeeplyNestedScenarioIsRefusedWithOneLine) {
         EXPECT_NE(r.out.find("nested deeper than 64 levels"), std::string::npos) << r.out;
     }
 }
+
+struct BadValue {
+    const char* label;
+    const char* args;
+    const char* named;  // the option the message names
+};
+
+class BadCommandLineValue : public Cli, public ::testing::WithParamInterface<BadValue> {};
+
+// Refused at once with one line and code 2, not played as something else or run for ever.
+TEST_P(BadCommandLineValue, ExitsWithTwoAndOneLine) {
+    Result r = runPyxalo(std::string(GetParam().args) + " " + dataArg());
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    EXPECT_NE(r.out.find(GetParam().named), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadCommandLineValue,
+    ::testing::Values(BadValue{"levelAfterTheLast", "--headless --autoplay --level 4", "--level 4"},
+                      BadValue{"botInTheMenu", "--headless --autoplay --level 0", "--level 0"},
+                      BadValue{"gameLevelAfterTheLast", "--headless --level 4 --frames 1", "--level 4"},
+                      BadValue{"frameDtNearZero", "--headless --autoplay --level 1 --frame-dt 1e-40", "--frame-dt"},
+                      BadValue{"frameDtInfinite", "--headless --autoplay --level 1 --frame-dt inf", "--frame-dt"},
+                      BadValue{"maxSecondsInfinite", "--headless --autoplay --level 1 --max-seconds inf", "--max-seconds"},
+                      BadValue{"maxSecondsNotANumber", "--headless --autoplay --level 1 --max-seconds nan", "--max-seconds"},
+                      BadValue{"maxSecondsAbsurd", "--headless --autoplay --level 1 --max-seconds 1e300", "--max-seconds"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Cli, GalleryScreenshotShowsEverySpriteAndLine) {
     fs::path png = dir / "gallery.png";
