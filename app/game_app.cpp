@@ -91,6 +91,10 @@ int runScenarioMode(const Options& o) {
     }
     Loaded l;
     if (!loadContent(l)) return 1;
+    if (!checkScenarioScene(*scenario, *l.content, error)) {
+        std::fprintf(stderr, "pyxalo: %s\n", error.c_str());
+        return 2;
+    }
     std::ostream& out = std::cout;
     engine::Log::setSink([&](engine::LogLevel level, std::string_view line) {
         if (level == engine::LogLevel::Game) out << json{{"log", std::string(line)}}.dump() << '\n';

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/components.hpp"
+#include "engine/content.hpp"
 #include "engine/game_object.hpp"
 #include "engine/inspect.hpp"
 #include "engine/json_parse.hpp"
@@ -39,8 +40,14 @@ std::string checkStep(const json& step) {
         return {};
     }
     if (key == "load") return v.is_number_integer() || v.is_string() ? "" : "\"load\" expects a scene number or name";
-    if (key == "advance") return v.is_number() && v.get<double>() >= 0 ? "" : "\"advance\" expects seconds (a number >= 0)";
-    if (key == "frames") return v.is_number_integer() && v.get<int64_t>() >= 0 ? "" : "\"frames\" expects a whole number >= 0";
+    if (key == "advance")
+        return v.is_number() && v.get<double>() >= 0 && v.get<double>() <= kMaxAdvanceSeconds
+                   ? ""
+                   : fmt::format("\"advance\" expects seconds from 0 to {}", kMaxAdvanceSeconds);
+    if (key == "frames")
+        return v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= kMaxStepFrames
+                   ? ""
+                   : fmt::format("\"frames\" expects a whole number from 0 to {}", kMaxStepFrames);
     if (key == "touch" || key == "drag") return isPoint(v) ? "" : fmt::format("\"{}\" expects [x, y]", key);
     if (key == "release") return v.is_boolean() ? "" : "\"release\" expects true";
     if (key == "press" || key == "inspect" || key == "inspect_tag" || key == "inspect_component" || key == "lang" ||
@@ -70,6 +77,21 @@ std::string checkStep(const json& step) {
     }
     if (key == "time") return v.is_boolean() ? "" : "\"time\" expects true";
     return fmt::format("unknown step \"{}\"", key);
+}
+
+// A scene number as the world takes it; -1 for one no int can hold, which no scene has.
+int sceneNumber(const json& v) {
+    if (v.is_number_unsigned()) return v.get<uint64_t>() <= uint64_t(INT32_MAX) ? int(v.get<uint64_t>()) : -1;
+    const int64_t n = v.get<int64_t>();
+    return n >= 0 && n <= INT32_MAX ? int(n) : -1;
+}
+
+// A relative scene file is looked for in the scenario's folder, else in the content folder.
+std::string sceneFilePath(const Scenario& s, const engine::Content& content) {
+    std::string p = s.scene.get<std::string>();
+    if (p.empty() || p[0] == '/') return p;
+    std::ifstream probe(s.dir + "/" + p);
+    return probe ? s.dir + "/" + p : content.dir() + "/" + p;
 }
 
 // "a/b/c" split at the last two slashes (object names may contain slashes).
@@ -112,6 +134,7 @@ std::optional<Scenario> parseScenario(const std::string& text, const std::string
         }
     }
     Scenario s;
+    s.file = file;
     s.scene = j["scene"];
     if (!(s.scene.is_number_integer() && s.scene.get<int64_t>() >= 0) &&
         !(s.scene.is_string() && !s.scene.get<std::string>().empty())) {
@@ -152,30 +175,36 @@ std::optional<Scenario> readScenario(const std::string& path, std::string& error
     return s;
 }
 
+bool checkScenarioScene(const Scenario& s, engine::Content& content, std::string& error) {
+    if (s.scene.is_number_integer()) {
+        const int n = sceneNumber(s.scene);
+        if (n >= 0 && n < content.sceneCount()) return true;
+        error = fmt::format("{}: \"scene\": there is no scene {} (the scenes are 0 to {})", s.file, s.scene.dump(),
+                            content.sceneCount() - 1);
+        return false;
+    }
+    if (content.sceneFile(sceneFilePath(s, content), error)) return true;
+    error = fmt::format("{}: \"scene\": {}", s.file, error);
+    return false;
+}
+
 int runScenario(engine::World& world, const Scenario& s, const ScenarioHooks& hooks, std::ostream& out) {
     int status = 0;
     auto fail = [&](const std::string& what) {
         out << json{{"error", what}}.dump() << '\n';
         status = 1;
     };
-    if (s.scene.is_number_integer()) {
-        world.loadScene(int(s.scene.get<int64_t>()));
-    } else {
-        std::string p = s.scene.get<std::string>();
-        if (!p.empty() && p[0] != '/') {
-            // Relative to the scenario's folder, else to the content folder.
-            std::ifstream probe(s.dir + "/" + p);
-            p = probe ? s.dir + "/" + p : world.content().dir() + "/" + p;
-        }
-        world.loadSceneFile(p);
-    }
-    bool loaded = false;
+    if (s.scene.is_number_integer()) world.loadScene(sceneNumber(s.scene));
+    else world.loadSceneFile(sceneFilePath(s, world.content()));
+    // The step whose scene load the next frame carries out (0: the scenario's own scene).
+    std::optional<int> loadingStep = 0;
     auto frame = [&] {
         world.stepFrame(hooks.frameDt);
         if (hooks.afterFrame) hooks.afterFrame();
-        if (!loaded) {
-            loaded = true;
-            if (!world.loadError().empty()) fail(world.loadError());
+        if (loadingStep && !world.hasPendingLoad()) {
+            if (!world.loadError().empty())
+                fail(*loadingStep ? fmt::format("step {}: {}", *loadingStep, world.loadError()) : world.loadError());
+            loadingStep.reset();
         }
     };
     engine::Vec2 lastTouch;
@@ -194,8 +223,13 @@ int runScenario(engine::World& world, const Scenario& s, const ScenarioHooks& ho
                 else world.store().setInt(it.key(), it.value().get<int32_t>());
             }
         } else if (key == "load") {
-            if (v.is_string()) world.loadScene(v.get<std::string>());
-            else world.loadScene(int(v.get<int64_t>()));
+            const int index = v.is_string() ? world.content().sceneIndex(v.get<std::string>()) : sceneNumber(v);
+            if (index < 0 || index >= world.content().sceneCount()) {
+                fail(fmt::format("step {}: there is no scene {}", stepNo, v.dump()));
+            } else {
+                world.loadScene(index);
+                loadingStep = stepNo;
+            }
         } else if (key == "advance") {
             double left = v.get<double>();
             while (left > 1e-9) {

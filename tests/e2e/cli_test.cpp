@@ -1,12 +1,14 @@
 // The built program, run as a user runs it.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -92,15 +94,23 @@ INSTANTIATE_TEST_SUITE_P(Table, MalformedScenario,
                                            Malformed{"badStep", R"({"scene": 0, "steps": [{"advance": "soon"}]})"},
                                            Malformed{"unknownStep", R"({"scene": 0, "steps": [{"jump": 1}]})"},
                                            Malformed{"twoKeys", R"({"scene": 0, "steps": [{"frames": 1, "advance": 1}]})"},
-                                           Malformed{"badClock", R"({"scene": 0, "steps": [{"clock": "tomorrow"}]})"}),
+                                           Malformed{"badClock", R"({"scene": 0, "steps": [{"clock": "tomorrow"}]})"},
+                                           Malformed{"advanceForEver", R"({"scene": 0, "steps": [{"advance": 1e300}]})"},
+                                           Malformed{"advanceTooLong", R"({"scene": 0, "steps": [{"advance": 3600.5}]})"},
+                                           Malformed{"framesForEver", R"({"scene": 0, "steps": [{"frames": 1000000000000}]})"},
+                                           Malformed{"sceneBeyond32Bits", R"({"scene": 4294967297, "steps": [{"frames": 1}]})"},
+                                           Malformed{"noSuchScene", R"({"scene": 4, "steps": [{"frames": 1}]})"},
+                                           Malformed{"noSuchSceneFile", R"({"scene": "no-such-scene.json", "steps": [{"frames": 1}]})"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 std::string nestedArrays(int depth) { return std::string(size_t(depth), '[') + std::string(size_t(depth), ']'); }
 
 // 100,000 levels deep: refused while parsing, where walking it would overflow the stack.
-TEST_F(Cli, DeeplyNestedScenarioIsRefusedWithOneLine) {
+TEST_F(Cli, DeeplyNestedScenarioOrSceneIsRefusedWithOneLine) {
+    file("deep-scene.json", R"({"objects": [{"name": "x", "comment": )" + nestedArrays(100000) + "}]}");
     const std::string scenarios[] = {
-        R"({"scene": 0, "steps": [{"set": {"target": "a/B/c", "value": )" + nestedArrays(100000) + "}}]}"};
+        R"({"scene": 0, "steps": [{"set": {"target": "a/B/c", "value": )" + nestedArrays(100000) + "}}]}",
+        R"({"scene": "deep-scene.json", "steps": [{"frames": 1}]})"};
     for (const std::string& text : scenarios) {
         std::string s = file("bad.json", text);
         Result r = runPyxalo("--headless --scenario " + s + " " + dataArg());
@@ -138,6 +148,52 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValue{"maxSecondsNotANumber", "--headless --autoplay --level 1 --max-seconds nan", "--max-seconds"},
                       BadValue{"maxSecondsAbsurd", "--headless --autoplay --level 1 --max-seconds 1e300", "--max-seconds"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+struct FailingLoad {
+    const char* label;
+    const char* load;      // the value of the "load" step
+    const char* message;   // a part of its error line
+};
+
+// Content of two scenes, the second of which cannot be read, beside the game's art and sound.
+class LoadStep : public Cli, public ::testing::WithParamInterface<FailingLoad> {
+protected:
+    void SetUp() override {
+        Cli::SetUp();
+        fs::path content = dir / "content";
+        fs::create_directories(content);
+        const fs::path art = fs::relative(fs::path(PYXALO_TEST_CONTENT) / "art" / "sprites.json", content);
+        const fs::path audio = fs::relative(fs::path(PYXALO_TEST_CONTENT) / "audio" / "sounds.json", content);
+        std::ofstream(content / "config.json")
+            << nlohmann::json{{"scenes", {"first.json", "broken.json"}}, {"sprites", art}, {"sounds", audio}}.dump();
+        std::ofstream(content / "first.json") << R"({"objects": [{"name": "In first"}]})";
+        std::ofstream(content / "broken.json") << R"({"objects": [)";
+        ::setenv("PYXALO_CONTENT_DIR", content.c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("PYXALO_CONTENT_DIR");
+        Cli::TearDown();
+    }
+};
+
+// A load that fails is a failed step: its error line, the scene that ran stays, the steps after it
+// still run, and the scenario ends with code 1.
+TEST_P(LoadStep, ThatFailsEndsTheScenarioWithOne) {
+    std::string s = file("s.json", std::string(R"({"scene": 0, "steps": [{"frames": 1}, {"load": )") + GetParam().load +
+                                       R"(}, {"frames": 1}, {"inspect": "In first"}]})");
+    Result r = runPyxalo("--headless --scenario " + s + " " + dataArg());
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(std::string(R"({"error":"step 2: )") + GetParam().message), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(R"({"object":{)"), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadStep,
+                         ::testing::Values(FailingLoad{"unreadableScene", "1", "broken.json:1:"},
+                                           FailingLoad{"unreadableSceneByName", R"("broken")", "broken.json:1:"},
+                                           FailingLoad{"noSuchNumber", "2", "there is no scene 2"},
+                                           FailingLoad{"beyond32Bits", "4294967297", "there is no scene 4294967297"},
+                                           FailingLoad{"noSuchName", R"("nowhere")", R"(there is no scene \"nowhere\")"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Cli, GalleryScreenshotShowsEverySpriteAndLine) {
     fs::path png = dir / "gallery.png";
