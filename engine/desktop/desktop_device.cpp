@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -49,15 +51,31 @@ DesktopDevice::~DesktopDevice() {
 }
 
 void DesktopDevice::reapChildren() {
-    std::erase_if(m_children, [](pid_t pid) {
+    std::erase_if(m_children, [this](pid_t pid) {
         int status = 0;
-        return ::waitpid(pid, &status, WNOHANG) != 0;
+        if (::waitpid(pid, &status, WNOHANG) == 0) return false;
+        std::erase(m_stops, pid);
+        return true;
     });
 }
 
+// A stop matches every reminder timer by name, the new one too if it ran after the new one was
+// started, so scheduling first waits for the stops still running. They take a moment over the
+// service manager's bus; one that hangs is given up on rather than the game.
+bool DesktopDevice::waitForStops() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!m_stops.empty()) {
+        reapChildren();
+        if (m_stops.empty()) break;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 // Runs a helper program from its argument vector, never through a shell, with its output thrown
-// away; it is reaped later, so the game never waits on it.
-bool DesktopDevice::spawn(const std::vector<std::string>& argv) {
+// away; it is reaped later, so the game never waits on it. Its process id, 0 when it did not start.
+pid_t DesktopDevice::spawn(const std::vector<std::string>& argv) {
     reapChildren();
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
@@ -71,9 +89,9 @@ bool DesktopDevice::spawn(const std::vector<std::string>& argv) {
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return false;
+    if (rc != 0) return 0;
     m_children.push_back(pid);
-    return true;
+    return pid;
 }
 
 _SDL_GameController* DesktopDevice::controller() {
@@ -120,18 +138,24 @@ bool DesktopDevice::userTimers() {
 
 void DesktopDevice::cancelAllNotifications() {
     m_notifications.cancelAll();
-    if (userTimers()) spawn({"systemctl", "--user", "stop", "pyxalo-reminder-*.timer"});
+    if (!userTimers()) return;
+    if (const pid_t pid = spawn({"systemctl", "--user", "stop", "pyxalo-reminder-*.timer"})) m_stops.push_back(pid);
 }
 
 void DesktopDevice::scheduleNotification(const Notification& n) {
     const Notification stored = m_notifications.schedule(n);
     if (!userTimers()) return;
+    if (!waitForStops()) {
+        Log::warnOnce("reminder-stop", "the old reminder timers do not stop: the reminder stays in the data folder only");
+        return;
+    }
     const long long secs = std::max(1LL, (long long)std::llround(std::max(0.0, n.delaySeconds)));
     // The process id keeps names apart from the timers of an earlier run that are still waiting.
     const std::string unit = fmt::format("pyxalo-reminder-{}-{}", ::getpid(), ++m_reminderCount);
+    // "--" keeps a title or message that starts with "-" from being read as an option.
     const bool ok = spawn({"systemd-run", "--user", "--quiet", fmt::format("--unit={}", unit),
                            fmt::format("--on-active={}s", secs), "--timer-property=AccuracySec=1s", "notify-send",
-                           "--icon=dialog-information", stored.title, stored.message});
+                           "--icon=dialog-information", "--", stored.title, stored.message}) != 0;
     if (!ok) Log::warnOnce("reminder-timer", "cannot start a reminder timer: the reminder stays in the data folder only");
 }
 

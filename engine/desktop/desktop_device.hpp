@@ -36,8 +36,9 @@ public:
 private:
     _SDL_GameController* controller();
     bool userTimers();
-    bool spawn(const std::vector<std::string>& argv);
+    pid_t spawn(const std::vector<std::string>& argv);
     void reapChildren();
+    bool waitForStops();
 
     NotificationList m_notifications;
     _SDL_GameController* m_controller = nullptr;
@@ -45,6 +46,7 @@ private:
     int m_userTimers = -1;  // -1 not probed yet, then 0 or 1
     int m_reminderCount = 0;
     std::vector<pid_t> m_children;
+    std::vector<pid_t> m_stops;  // stops of reminder timers still running, among m_children
     bool m_quit = false;
 };
 
