@@ -12,19 +12,20 @@ std::string env(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
 }
+
+std::string homeDir() {
+    if (std::string home = env("HOME"); !home.empty()) return home;
+    // A service started without a login environment still has a home in the password database.
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+    return ".";
+}
 }  // namespace
 
 std::string resolveDataDir(const std::string& cliDataDir) {
     if (!cliDataDir.empty()) return cliDataDir;
     if (std::string dir = env("PYXALO_DATA_DIR"); !dir.empty()) return dir;
     if (std::string xdg = env("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/') return xdg + "/pyxalo";
-    std::string home = env("HOME");
-    if (home.empty()) {
-        // A service started without a login environment still has a home in the password database.
-        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) home = pw->pw_dir;
-    }
-    if (home.empty()) home = ".";
-    return home + "/.local/share/pyxalo";
+    return homeDir() + "/.local/share/pyxalo";
 }
 
 }  // namespace engine
