@@ -48,7 +48,12 @@ const char* usageText() {
            "  --frame-dt SECONDS           headless frame delta, 0.001 to 1 (default 1/60)\n"
            "  --log-level LEVEL            debug, info, game, warn, error, off\n"
            "  --renderer auto|software|gpu window renderer (default auto)\n"
-           "  --fullscreen                 full screen\n";
+           "  --fullscreen                 full screen\n"
+           "  --version                    print the version and the build\n"
+           "  --help                       print this text\n"
+           "keys in the window: arrows or A/D steer, Escape back, P pause, F11 or Alt+Enter full screen\n"
+           "gamepad: left stick or D-pad steer (in menus the D-pad moves the focus), A confirm,\n"
+           "         B or Back back, Start pause\n";
 }
 
 std::optional<Options> parseCommandLine(int argc, char** argv, std::string& error) {
@@ -69,6 +74,7 @@ std::optional<Options> parseCommandLine(int argc, char** argv, std::string& erro
         else if (a == "--pending-notifications") o.pendingNotifications = true;
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
         else if (a == "--scenario") {
             if (!(v = value(i, "--scenario"))) return std::nullopt;
             o.scenario = v;

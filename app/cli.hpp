@@ -18,6 +18,7 @@ struct Options {
     bool dumpStore = false;
     bool pendingNotifications = false;
     bool help = false;
+    bool version = false;
     std::string scenario;
     std::string dataDir;
     std::string lang;

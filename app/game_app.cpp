@@ -7,6 +7,8 @@
 #include <iostream>
 
 #include "app/autoplay.hpp"
+#include "app/build_info.hpp"
+#include "app/content_dir.hpp"
 #include "app/register.hpp"
 #include "app/scenario.hpp"
 #include "app/soak.hpp"
@@ -15,10 +17,6 @@
 #include "engine/world.hpp"
 #include "menu/first_start.hpp"
 
-#ifndef PYXALO_CONTENT_DIR
-#define PYXALO_CONTENT_DIR "content"
-#endif
-
 namespace app {
 
 using nlohmann::json;
@@ -26,11 +24,6 @@ using nlohmann::json;
 namespace {
 
 const auto g_started = std::chrono::steady_clock::now();
-
-std::string contentDir() {
-    if (const char* env = std::getenv("PYXALO_CONTENT_DIR")) return env;
-    return PYXALO_CONTENT_DIR;
-}
 
 json storeJson(const engine::Store& store) {
     json j = json::object();
@@ -58,8 +51,14 @@ struct Loaded {
 
 bool loadContent(Loaded& l) {
     registerAllComponents(l.registry);
+    std::string tried;
+    const std::string dir = findContentDir(tried);
+    if (dir.empty()) {
+        std::fprintf(stderr, "pyxalo: the game's content is missing (looked in %s)\n", tried.c_str());
+        return false;
+    }
     std::string error;
-    l.content = engine::Content::load(contentDir(), l.registry, error);
+    l.content = engine::Content::load(dir, l.registry, error);
     if (!l.content) {
         std::fprintf(stderr, "pyxalo: %s\n", error.c_str());
         return false;
@@ -259,6 +258,10 @@ int run(const Options& o) {
     engine::Log::setLevel(level);
     if (o.help) {
         std::fputs(usageText(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("%s\n", versionText().c_str());
         return 0;
     }
     if (o.dumpStore) {

@@ -5,4 +5,6 @@ set(APP_LIB_SOURCES
   app/game_app.cpp
   app/autoplay.cpp
   app/soak.cpp
+  app/content_dir.cpp
+  app/build_info.cpp
 )
