@@ -69,7 +69,7 @@ void commonServices(Services& out, const HostOptions& options) {
     auto locale = std::make_unique<IcuLocale>();
     if (!options.lang.empty()) locale->setLocaleCode(options.lang);
     out.locale = std::move(locale);
-    out.writePng = savePng;
+    out.writePng = writePng;
 }
 
 }  // namespace
@@ -102,6 +102,10 @@ void createHeadless(Services& out, const HostOptions& options) {
 std::string dataFolder(const std::string& cliDataDir) { return resolveDataDir(cliDataDir); }
 
 bool writePng(const RgbImage& image, const std::string& path, std::string& error) {
+    return savePng(image, path, error);
+}
+
+bool writePngWithAlpha(const Bitmap& image, const std::string& path, std::string& error) {
     return savePng(image, path, error);
 }
 

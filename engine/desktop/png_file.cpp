@@ -40,11 +40,8 @@ SDL_RWops* memoryWriter(std::vector<uint8_t>& out) {
     return rw;
 }
 
-bool encodePng(const RgbImage& image, std::vector<uint8_t>& out, std::string& why) {
-    // SDL only reads the pixels through this surface; the cast does not let it write them.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(image.rgb.data()), image.width, image.height, 24, image.width * 3,
-        SDL_PIXELFORMAT_RGB24);
+// Encodes the pixels a surface borrows (and frees the surface).
+bool encodePng(SDL_Surface* surface, std::vector<uint8_t>& out, std::string& why) {
     SDL_RWops* rw = surface ? memoryWriter(out) : nullptr;
     const bool ok = rw && IMG_SavePNG_RW(surface, rw, 1) == 0;
     if (!ok) why = SDL_GetError();
@@ -106,15 +103,12 @@ bool writeNewFile(const std::string& temp, const std::vector<uint8_t>& bytes, st
 
 }  // namespace
 
-bool savePng(const RgbImage& image, const std::string& path, std::string& error) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.rgb.size() < size_t(image.width) * size_t(image.height) * 3) {
-        error = fmt::format("no picture to write to {}", path);
-        return false;
-    }
+namespace {
+// Writes an encoded surface through a temporary file renamed into place.
+bool savePngSurface(SDL_Surface* surface, const std::string& path, std::string& error) {
     std::vector<uint8_t> bytes;
     std::string why;
-    if (!encodePng(image, bytes, why)) {
+    if (!encodePng(surface, bytes, why)) {
         error = fmt::format("cannot write {}: {}", path, why);
         return false;
     }
@@ -129,6 +123,30 @@ bool savePng(const RgbImage& image, const std::string& path, std::string& error)
         return false;
     }
     return true;
+}
+}  // namespace
+
+bool savePng(const RgbImage& image, const std::string& path, std::string& error) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgb.size() < size_t(image.width) * size_t(image.height) * 3) {
+        error = fmt::format("no picture to write to {}", path);
+        return false;
+    }
+    // SDL only reads the pixels through this surface; the cast does not let it write them.
+    return savePngSurface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgb.data()), image.width,
+                                                             image.height, 24, image.width * 3, SDL_PIXELFORMAT_RGB24),
+                          path, error);
+}
+
+bool savePng(const Bitmap& image, const std::string& path, std::string& error) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() < size_t(image.width) * size_t(image.height) * 4) {
+        error = fmt::format("no picture to write to {}", path);
+        return false;
+    }
+    return savePngSurface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
+                                                             image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32),
+                          path, error);
 }
 
 std::optional<RgbImage> loadPng(const std::string& path) {

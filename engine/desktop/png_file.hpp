@@ -13,6 +13,8 @@ namespace engine {
 // device, a folder or a symbolic link there makes the write fail. False with `error` (naming `path`)
 // set on failure; nothing of ours is left at "<path>.tmp" then.
 bool savePng(const RgbImage& image, const std::string& path, std::string& error);
+// The same for a picture with transparency (straight alpha).
+bool savePng(const Bitmap& image, const std::string& path, std::string& error);
 
 // Reads any picture SDL_image knows, as 24-bit RGB; empty when it cannot be read.
 std::optional<RgbImage> loadPng(const std::string& path);

@@ -405,6 +405,20 @@ const SpriteAsset& Content::sprite(int id) {
     return *slot;
 }
 
+std::optional<Bitmap> Content::spriteAtSize(int id, int width, int height, std::string& error) const {
+    if (id < 0 || size_t(id) >= m_spriteDescs.size()) {
+        error = "no such sprite";
+        return std::nullopt;
+    }
+    json d = m_spriteDescs[size_t(id)];
+    const double k = d.value("w", 0) > 0 ? double(width) / d["w"].get<double>() : 1.0;
+    for (const char* key : {"outlineWidth", "glowRadius", "radius", "gridSize"})
+        if (d.contains(key) && d[key].is_number()) d[key] = d[key].get<double>() * k;
+    d["w"] = width;
+    d["h"] = height;
+    return art::rasterizeSprite(d, error);
+}
+
 const ClipAsset& Content::clip(int id) {
     auto& slot = m_clips[size_t(id)];
     if (!slot) {

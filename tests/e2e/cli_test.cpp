@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -217,6 +220,36 @@ TEST_F(Cli, GalleryScreenshotShowsEverySpriteAndLine) {
         if (lit > 200) ++litRows;
     }
     EXPECT_EQ(litRows, 11);
+}
+
+TEST_F(Cli, VersionNamesTheReleaseAndTheBuild) {
+    Result r = runPyxalo("--version");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(std::regex_match(r.out, std::regex("pyxalo " PYXALO_VERSION " \\([^)]+\\)\n"))) << r.out;
+}
+
+// Every "--option" word of a text, with the manual page's escaped hyphens ("\-") read as hyphens.
+std::set<std::string> optionWords(std::string text) {
+    text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
+    std::set<std::string> out;
+    const std::regex word("--[a-z][a-z-]*");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator(); ++it)
+        out.insert(it->str());
+    return out;
+}
+
+TEST_F(Cli, ManualPageListsExactlyTheOptionsAndKeysOfHelp) {
+    Result help = runPyxalo("--help");
+    ASSERT_EQ(help.status, 0);
+    std::ifstream in(std::string(PYXALO_SOURCE_DIR) + "/data/pyxalo.6.in");
+    ASSERT_TRUE(in);
+    std::stringstream man;
+    man << in.rdbuf();
+    EXPECT_EQ(optionWords(help.out), optionWords(man.str()));
+    for (const char* key : {"Escape", "F11", "Alt+Enter", "Start"}) {
+        EXPECT_NE(help.out.find(key), std::string::npos) << key;
+        EXPECT_NE(man.str().find(key), std::string::npos) << key;
+    }
 }
 
 TEST_F(Cli, BadOptionIsRefused) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "engine/desktop/png_file.hpp"
@@ -153,6 +154,31 @@ TEST_F(PngTest, LoadRejectsWhatIsNotAPicture) {
     EXPECT_FALSE(engine::loadPng((dir / "missing.png").string()).has_value());
     std::ofstream(dir / "bad.png") << "not a picture";
     EXPECT_FALSE(engine::loadPng((dir / "bad.png").string()).has_value());
+}
+
+}  // namespace
+
+namespace {
+
+// The application icon as the build rendered it, at every hicolor size it installs.
+TEST(ApplicationIcon, RenderedAtEverySizeFromTheSpriteDescription) {
+    std::istringstream sizes(std::string(PYXALO_ICON_SIZES));
+    std::string size;
+    int count = 0;
+    while (std::getline(sizes, size, ',')) {
+        const int n = std::stoi(size);
+        const std::string path = std::string(PYXALO_ICON_DIR) + "/" + size + "x" + size + "/apps/pyxalo.png";
+        auto img = engine::loadPng(path);
+        ASSERT_TRUE(img) << path;
+        EXPECT_EQ(img->width, n) << path;
+        EXPECT_EQ(img->height, n) << path;
+        // The king virus's orange body fills the middle.
+        const uint8_t* mid = &img->rgb[(size_t(n / 2) * size_t(n) + size_t(n / 2)) * 3];
+        EXPECT_GT(mid[0], 150) << path;
+        EXPECT_LT(mid[2], 120) << path;
+        ++count;
+    }
+    EXPECT_GE(count, 2);
 }
 
 }  // namespace

@@ -93,6 +93,9 @@ public:
     const std::string& spriteName(int id) const;
     const std::string& clipName(int id) const;
     const SpriteAsset& sprite(int id);  // rasterised on first use
+    // The sprite's description rasterised afresh at another size (an application icon): its measures in
+    // pixels (outline, glow, corners, grid) scale with the width. Not cached; nullopt with `error` set.
+    std::optional<Bitmap> spriteAtSize(int id, int width, int height, std::string& error) const;
     const ClipAsset& clip(int id);      // synthesised on first use
     int spriteCount() const { return int(m_spriteDescs.size()); }
     int clipCount() const { return int(m_clipDescs.size()); }

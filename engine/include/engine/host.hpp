@@ -42,6 +42,8 @@ void createHeadless(Services& out, const HostOptions& options);
 std::string dataFolder(const std::string& cliDataDir);
 // Writes a 24-bit RGB image as PNG (temporary file, then renamed).
 bool writePng(const RgbImage& image, const std::string& path, std::string& error);
+// The same for a picture with transparency (straight alpha).
+bool writePngWithAlpha(const Bitmap& image, const std::string& path, std::string& error);
 // The reminders pending in a data folder.
 std::vector<Notification> pendingNotificationsIn(const std::string& dataDir);
 // Advances a headless settable clock (no-op for other clocks).
