@@ -14,6 +14,10 @@ packages=(
 if [ "${PYXALO_INSTALL_FUZZ:-0}" = 1 ]; then
   packages+=(clang libclang-rt-dev)
 fi
+# Optional extras for the Debian package and the checks of what it installs (CI).
+if [ "${PYXALO_INSTALL_PACKAGING:-0}" = 1 ]; then
+  packages+=(dpkg-dev desktop-file-utils appstream)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
