@@ -184,12 +184,20 @@ def bind(obj_name, component, op):
     return {"object": obj_name, "component": component, "op": op}
 
 
-def button(name, rect, sprite_name, ops, label=None, label_color="#0b3b35", label_size=52, children=()):
+def button(name, rect, sprite_name, ops, label=None, label_color="#0b3b35", label_size=52, children=(),
+           focus_first=False, pause_key=False):
+    """focus_first: where a gamepad's or the arrow keys' focus goes first in its panel; pause_key: the
+    pause key (P, a gamepad's Start) presses it."""
     kids = list(children)
     if label is not None:
         kids.append(obj(name + " Texto", [text("", label_size, label_color, outline=False), translator(label)],
                         rect=[0, 0, rect[2] - 40, rect[3] - 20]))
-    return obj(name, [image(sprite_name), comp("Button", onClick=ops)], kids, rect=rect)
+    extra = {}
+    if focus_first:
+        extra["defaultFocus"] = True
+    if pause_key:
+        extra["pauseKey"] = True
+    return obj(name, [image(sprite_name), comp("Button", onClick=ops, **extra)], kids, rect=rect)
 
 
 # ---------------------------------------------------------------- templates
@@ -542,7 +550,8 @@ def level_scene(n, cfg):
             [obj("bar", [image("mana_fill", raycast=False, fill=0.0)], rect=[0, 0, 540, 42])],
             rect=[540, 222, 560, 58]),
         button("Boton Pausa", [990, 95, 112, 112], "icon_pause",
-               [bind("Control Pausa", "controlAni", "AbrirPanel"), bind("Panel Pausa", "Animation", "Play")]),
+               [bind("Control Pausa", "controlAni", "AbrirPanel"), bind("Panel Pausa", "Animation", "Play")],
+               pause_key=True),
     ])
 
     # Countdown to the start of the match (the manager starts it 3.8 s of game time after the load).
@@ -628,7 +637,8 @@ def level_scene(n, cfg):
                 obj("Total Monedas Texto", [text("0", 70, "#ffe27a", align="left")], rect=[90, 0, 300, 96]),
             ], rect=[0, 110, 600, 100]),
             button("Boton Jugar Otra", [0, 280, 640, 140], "button",
-                   [bind("Manager control", "GameManager", "JugarOtra")], label="play_again", label_size=56),
+                   [bind("Manager control", "GameManager", "JugarOtra")], label="play_again", label_size=56,
+                   focus_first=True),
             button("Boton Reiniciar", [-230, 460, 150, 150], "icon_retry",
                    [bind("Manager control", "GameManager", "ReiniciarGame")]),
             # Shares the panel as it stands: the score, the stars and the medal.
@@ -657,7 +667,8 @@ def level_scene(n, cfg):
         obj("Tarjeta Pausa", [image("panel")], [
             obj("Titulo Pausa", [text("", 100, "#ffffff"), translator("pause")], rect=[0, -330, 700, 130]),
             button("Boton Continuar", [0, -120, 580, 136], "button",
-                   [bind("Control Pausa", "controlAni", "CerrarPanel")], label="continue"),
+                   [bind("Control Pausa", "controlAni", "CerrarPanel")], label="continue",
+                   focus_first=True, pause_key=True),
             button("Boton Terminar", [0, 50, 580, 136], "button_dark",
                    [bind("Manager control", "GameManager", "OverGame"),
                     bind("Control Pausa", "controlAni", "CerrarPanel")], label="end_match", label_color="#ffffff"),

@@ -179,6 +179,14 @@ def label(name, cx, cy, w, h, key, size, color=INK, align="center", outline=Fals
     return Ui(name, cx, cy, w, h, [text(TEXTS[key][1], size, color, align, outline), localised(key)])
 
 
+def focus_first(ui):
+    """Marks a button as where the focus of a gamepad or the arrow keys goes first in its view."""
+    for c in ui.components:
+        if c["type"] == "Button":
+            c["defaultFocus"] = True
+    return ui
+
+
 def text_button(name, cx, cy, w, h, sprite, key, size, bindings, ink=DARK):
     return Ui(name, cx, cy, w, h, [image(sprite, raycast=True), button(*bindings)], [
         label(name + " Texto", cx, cy, w - 30, h - 20, key, size, ink, outline=(ink != DARK)),
@@ -278,13 +286,14 @@ def level_buttons():
     levels = [(1, "#5ef2e0", "virus_green"), (2, "#c07bff", "virus_purple"), (3, "#ff8a3d", "virus_red")]
     for n, accent, virus in levels:
         y = 595 + (n - 1) * 150
-        out.append(Ui("Button Nivel %d" % n, 750, y, 600, 140,
-                      [image("mana_frame", raycast=True), button(CLICK, menu_op("JugarGame%d" % n))], [
+        level = Ui("Button Nivel %d" % n, 750, y, 600, 140,
+                   [image("mana_frame", raycast=True), button(CLICK, menu_op("JugarGame%d" % n))], [
             Ui("Nivel %d Virus" % n, 525, y, 100, 100, [image(virus, aspect=True)]),
             label("Nivel %d Texto" % n, 730, y, 280, 100, "level", 60, INK, "left", outline=True),
             Ui("Nivel %d Numero" % n, 890, y, 80, 100, [text(str(n), 80, accent, outline=True)]),
             Ui("Nivel %d Jugar" % n, 985, y, 100, 100, [image("icon_play", aspect=True)]),
-        ]))
+        ])
+        out.append(focus_first(level) if n == 1 else level)
     return out
 
 
@@ -376,8 +385,8 @@ def characters_screen():
                   track("", "color", [[0, 1, 0.83, 0.3, 1], [0.6, 0.91, 0.96, 1, 1]]),
                   track("Confirmado", "active", [[0, 1], [1.4, 0]])], 1.4),
         ], [confirmed]),
-        text_button("Button Seleccionar", 540, 1440, 520, 160, "button", "select", 60,
-                    [CLICK, bind("CharactersScreen", "selectPlayer", "Seleccionar")]),
+        focus_first(text_button("Button Seleccionar", 540, 1440, 520, 160, "button", "select", 60,
+                                [CLICK, bind("CharactersScreen", "selectPlayer", "Seleccionar")])),
     ])
     panel = Ui("CharactersPanel", 540, 960, 1080, 1920, [HIDE_SELF], [overlay_dim("CharactersDim"), card],
                active=False)
@@ -450,8 +459,8 @@ def exit_panel():
     card = Ui("ExitCard", 540, 960, 880, 640, [image("panel")], [
         label("ExitPregunta", 540, 830, 800, 120, "exit_question", 64, INK, outline=True),
         text_button("Button Salir", 325, 1080, 350, 160, "button_dark", "exit", 56, [CLICK, menu_op("Salir")], INK),
-        text_button("Button Cancelar", 755, 1080, 350, 160, "button", "stay", 56,
-                    [CLICK, bind("exitpanel", "Animation", "Play")]),
+        focus_first(text_button("Button Cancelar", 755, 1080, 350, 160, "button", "stay", 56,
+                                [CLICK, bind("exitpanel", "Animation", "Play")])),
     ])
     return Ui("exitpanel", 540, 960, 1080, 1920, [HIDE_SELF], [overlay_dim("ExitDim"), card], active=False)
 

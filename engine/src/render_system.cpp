@@ -201,6 +201,25 @@ void RenderSystem::drawTo(World& world, Renderer& target) {
     world.forEachObject([fp](GameObject& o) {
         if (!o.parent()) fp->self->drawUi(*fp->world, *fp->renderer, o);
     });
+    if (const GameObject* focused = world.focusedControl()) drawFocusRing(*r, *focused);
+}
+
+void RenderSystem::drawFocusRing(Renderer& r, const GameObject& obj) {
+    const RectTransform* rt = obj.getComponent<RectTransform>();
+    if (!rt) return;
+    float x, y, w, h;
+    rt->canvasRect(x, y, w, h);
+    // A bright band with a dark edge inside and out, so that it shows on light and dark buttons alike.
+    auto ring = [&](float grow, float width, Color c) {
+        const Vec2 tl = toOutput(Vec2{x - grow, y - grow});
+        const float bw = (w + 2 * grow) * m_scale, bh = (h + 2 * grow) * m_scale, t = width * m_scale;
+        r.fillRect({tl.x, tl.y, bw, t}, c);
+        r.fillRect({tl.x, tl.y + bh - t, bw, t}, c);
+        r.fillRect({tl.x, tl.y + t, t, bh - 2 * t}, c);
+        r.fillRect({tl.x + bw - t, tl.y + t, t, bh - 2 * t}, c);
+    };
+    ring(22, 18, Color{0.05f, 0.08f, 0.12f, 0.9f});
+    ring(18, 10, Color{1.0f, 0.86f, 0.3f, 1});
 }
 
 void RenderSystem::drawItem(World& world, Renderer& r, const View& view, const WorldItem& item) {

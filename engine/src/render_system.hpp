@@ -47,6 +47,7 @@ private:
     bool ensureSprite(World& world, Renderer& r, int id);
     void drawItem(World& world, Renderer& r, const View& view, const WorldItem& item);
     void drawUi(World& world, Renderer& r, GameObject& obj);
+    void drawFocusRing(Renderer& r, const GameObject& obj);
     void pickIn(GameObject& obj, Vec2 p, GameObject*& hit) const;
     Vec2 toOutput(Vec2 ref) const { return {m_viewport.x + ref.x * m_scale, m_viewport.y + ref.y * m_scale}; }
     Vec2 toOutput(const View& view, Vec3 p) const;

@@ -10,6 +10,7 @@
 #include "physics_system.hpp"
 #include "render_system.hpp"
 #include "scheduler.hpp"
+#include "ui_focus.hpp"
 
 namespace engine {
 
@@ -38,7 +39,7 @@ World* World::current() { return g_current; }
 World::World(Services& services, Content& content, uint64_t seed)
     : m_services(services), m_content(content), m_random(seed),
       m_scheduler(std::make_unique<Scheduler>()), m_physics(std::make_unique<PhysicsSystem>()),
-      m_render(std::make_unique<RenderSystem>()) {
+      m_render(std::make_unique<RenderSystem>()), m_focus(std::make_unique<UiFocus>()) {
     g_current = this;
 }
 
@@ -78,6 +79,7 @@ void World::stepFrame(float unscaledDt) {
 
     m_time.deltaTime = unscaledDt * m_time.timeScale;
     dispatchPointer();
+    m_focus->update(*this, *m_render);
     size_t n = m_components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = m_components[i];
@@ -161,6 +163,7 @@ void World::dispatchPointer() {
     for (const PointerEvent& e : m_dispatching) {
         GameObject* target = nullptr;
         if (e.phase == PointerPhase::Down) {
+            m_focus->hide();
             target = m_render->pick(*this, e.position);
             std::erase_if(m_captures, [&](const Capture& c) { return c.pointerId == e.pointerId; });
             if (target) m_captures.push_back({e.pointerId, target->id()});
@@ -182,6 +185,8 @@ void World::dispatchPointer() {
         }
     }
 }
+
+GameObject* World::focusedControl() const { return m_focus->shown(*this); }
 
 void World::capturePointer(int64_t pointerId, GameObject& obj) {
     std::erase_if(m_captures, [&](const Capture& c) { return c.pointerId == pointerId; });

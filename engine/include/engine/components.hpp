@@ -106,6 +106,10 @@ public:
     void press();
     std::vector<Binding> onClick;
     bool interactable = true;
+    // Without a touch or a mouse: the focus goes here first when this button can be reached (else
+    // to the button on top), and the pause key (P, a gamepad's Start) presses a button with pauseKey.
+    bool defaultFocus = false;
+    bool pauseKey = false;
     bool pressed() const { return m_pressed; }
 
 private:
@@ -282,9 +286,12 @@ public:
     void onDrag(const PointerEvent& e) override;
     void onPointerUp(const PointerEvent& e) override;
 
-    // The input in [-1, 1]; the keyboard's arrows and A/D drive the horizontal while held.
+    void update() override;
+
+    // The input in [-1, 1]; the keyboard's arrows and A/D drive the horizontal while held, and a
+    // gamepad's left stick or D-pad both axes while deflected (by the same axis mode).
     float horizontal() const;
-    float vertical() const { return m_input.y; }
+    float vertical() const;
     Vec2 direction() const { return {horizontal(), vertical()}; }
     Vec2 input() const { return m_input; }
     Vec2 center() const { return m_center; }
@@ -297,10 +304,12 @@ public:
 
 private:
     void apply(Vec2 pointer);
-    void placeHandle();
+    Vec2 restricted(Vec2 in) const;  // the axis mode applied
+    void placeHandle(Vec2 in);
     Vec2 m_input;
     Vec2 m_center;
     bool m_hasCenter = false;
+    bool m_padShown = false;  // the knob shows a gamepad's deflection
 };
 
 }  // namespace engine

@@ -21,6 +21,7 @@ namespace engine {
 class PhysicsSystem;
 class RenderSystem;
 class Scheduler;
+class UiFocus;
 
 class World final {
 public:
@@ -74,6 +75,8 @@ public:
     // The drags and the release of this pointer go to `obj` from now on (a control that was handed
     // a pointer-down by another one takes the rest of the gesture).
     void capturePointer(int64_t pointerId, GameObject& obj);
+    // The button with the visible UI focus (moved by the arrow keys or a gamepad), or null.
+    GameObject* focusedControl() const;
 
     // --- delayed calls and messages ---
     void invoke(Component& c, std::string_view op, float delay);
@@ -158,6 +161,7 @@ private:
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<PhysicsSystem> m_physics;
     std::unique_ptr<RenderSystem> m_render;
+    std::unique_ptr<UiFocus> m_focus;
     std::optional<PendingLoad> m_pendingLoad;
     std::shared_ptr<const SceneDesc> m_preload;  // assets to generate after the first frame
     std::string m_sceneName;

@@ -10,6 +10,8 @@ namespace engine {
 void Button::describe(FieldVisitor& v) {
     v.field("onClick", onClick, FieldKind::Designer);
     v.field("interactable", interactable, FieldKind::Designer);
+    v.field("defaultFocus", defaultFocus, FieldKind::Designer);
+    v.field("pauseKey", pauseKey, FieldKind::Designer);
     v.operation("Press", &Button::press);
 }
 

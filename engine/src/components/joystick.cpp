@@ -40,14 +40,35 @@ void Joystick::onDrag(const PointerEvent& e) { apply(e.position); }
 
 void Joystick::onPointerUp(const PointerEvent&) {
     m_input = {0, 0};
-    placeHandle();
+    placeHandle(m_input);
+}
+
+void Joystick::update() {
+    // The knob follows a gamepad as it follows a finger, and comes back to the finger's input after.
+    const Input& in = Component::input();
+    if (in.padHeld()) placeHandle(restricted(in.padDirection()));
+    else if (m_padShown) placeHandle(m_input);
+    m_padShown = in.padHeld();
 }
 
 float Joystick::horizontal() const {
-    // Joystick::input() is the stick's own value; the keyboard is the world's.
+    // Joystick::input() is the stick's own value; the keyboard and the gamepad are the world's.
     const Input& in = Component::input();
     if (keyboard && in.keyboardHorizontalHeld()) return in.keyboardHorizontal();
+    if (in.padHeld()) return restricted(in.padDirection()).x;
     return m_input.x;
+}
+
+float Joystick::vertical() const {
+    const Input& in = Component::input();
+    if (in.padHeld()) return restricted(in.padDirection()).y;
+    return m_input.y;
+}
+
+Vec2 Joystick::restricted(Vec2 in) const {
+    if (axisMode == "horizontal") in.y = 0;
+    else if (axisMode == "vertical") in.x = 0;
+    return in;
 }
 
 void Joystick::apply(Vec2 pointer) {
@@ -64,13 +85,11 @@ void Joystick::apply(Vec2 pointer) {
     Vec2 in;
     if (len > r || r <= 0) in = len > 0 ? d / len : Vec2{0, 0};
     else in = d / r;
-    if (axisMode == "horizontal") in.y = 0;
-    else if (axisMode == "vertical") in.x = 0;
-    m_input = in;
-    placeHandle();
+    m_input = restricted(in);
+    placeHandle(m_input);
 }
 
-void Joystick::placeHandle() {
+void Joystick::placeHandle(Vec2 in) {
     GameObject* knob = handle.get();
     if (!knob) return;
     const RectTransform* bg = rectOf(background, gameObject());
@@ -79,7 +98,7 @@ void Joystick::placeHandle() {
     bg->canvasRect(x, y, w, h);
     float travel = w / 2 * std::clamp(handleRange, 0.0f, 2.0f);
     // The knob's centre goes to the background's current centre plus the input's deflection.
-    Vec2 target{x + w / 2 + m_input.x * travel, y + h / 2 - m_input.y * travel};
+    Vec2 target{x + w / 2 + in.x * travel, y + h / 2 - in.y * travel};
     if (const RectTransform* k = knob->getComponent<RectTransform>()) {
         float kx, ky, kw, kh;
         k->canvasRect(kx, ky, kw, kh);
