@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "data_dir.hpp"
@@ -18,14 +19,24 @@
 #include "sdl_audio.hpp"
 #include "sdl_window.hpp"
 #include "system_clock.hpp"
+#include "window_state.hpp"
 
 namespace engine {
 
 namespace {
 
+constexpr const char* kWindowFile = "window.json";
+
 class DesktopHost final : public WindowHost {
 public:
-    explicit DesktopHost(std::unique_ptr<SdlWindow> window) : m_window(std::move(window)) {}
+    DesktopHost(std::unique_ptr<SdlWindow> window, std::string geometryFile)
+        : m_window(std::move(window)), m_geometryFile(std::move(geometryFile)) {}
+    // The next run opens where this one was left.
+    ~DesktopHost() override {
+        const WindowGeometry g = m_window->windowedGeometry();
+        std::string error;
+        if (g.w > 0 && g.h > 0 && !writeWindowGeometry(m_geometryFile, g, error)) Log::warn(error);
+    }
 
     bool pump(World& world) override {
         for (AppEvent e : m_window->pumpEvents(world.input())) {
@@ -60,6 +71,7 @@ public:
 
 private:
     std::unique_ptr<SdlWindow> m_window;
+    std::string m_geometryFile;
     std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
 };
 
@@ -78,6 +90,11 @@ std::unique_ptr<WindowHost> createDesktop(Services& out, const HostOptions& opti
     WindowOptions wo;
     wo.mode = options.fullscreen ? WindowMode::Fullscreen : WindowMode::Windowed;
     parseRendererChoice(options.renderer, wo.renderer);
+    const std::string geometryFile = resolveDataDir(options.dataDir) + "/" + kWindowFile;
+    std::string why;
+    wo.geometry = readWindowGeometry(geometryFile, why);
+    // A first run has no file; only a damaged one is worth a line.
+    if (!wo.geometry && std::filesystem::exists(geometryFile)) Log::info(why + ": the window opens centred");
     auto window = SdlWindow::create(wo, error);
     if (!window) return nullptr;
     commonServices(out, options);
@@ -85,7 +102,7 @@ std::unique_ptr<WindowHost> createDesktop(Services& out, const HostOptions& opti
     out.device = std::make_unique<DesktopDevice>(out.dataDir, *out.clock);
     out.audio = openAudio();
     out.renderer = window->takeRenderer();
-    return std::make_unique<DesktopHost>(std::move(window));
+    return std::make_unique<DesktopHost>(std::move(window), geometryFile);
 }
 
 void createHeadless(Services& out, const HostOptions& options) {

@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "engine/log.hpp"
+#include "sdl_gamepads.hpp"
 #include "sdl_renderer.hpp"
 
 namespace engine {
@@ -121,15 +124,28 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const WindowOptions& options, std::
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 
     int w = std::max(1, options.width), h = std::max(1, options.height);
+    int x = int(SDL_WINDOWPOS_CENTERED), y = int(SDL_WINDOWPOS_CENTERED);
+    std::optional<WindowGeometry> saved;
+    if (options.geometry) {
+        std::vector<WindowGeometry> displays;
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect r;
+            if (SDL_GetDisplayUsableBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
+        }
+        saved = fitWindowGeometry(*options.geometry, displays);
+        if (!saved) Log::info("the saved window place lies off every display: the window opens centred");
+    }
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h) {
+    if (saved) {
+        x = saved->x, y = saved->y, w = saved->w, h = saved->h;
+    } else if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h) {
         // Keep the portrait shape on a display too short for the default size.
         w = std::max(1, w * usable.h / h);
         h = usable.h;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.mode == WindowMode::Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* raw = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    SDL_Window* raw = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags);
     if (!raw) {
         error = fmt::format("cannot open a window ({})", SDL_GetError());
         quitVideo();
@@ -162,11 +178,31 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const WindowOptions& options, std::
     self->m_software = usedSoftware;
     self->m_window = window;
     self->m_renderer = std::make_unique<SdlRenderer>(renderer, std::shared_ptr<void>(window, raw));
+    // Full screen from the start: the windowed size to come back to is the saved one, if any.
+    if (saved) self->m_windowed = *saved;
+    self->noteGeometry();
+    self->m_pads = std::make_unique<SdlGamepads>();
     Log::info(fmt::format("renderer: {}{}", info.name ? info.name : "?", self->m_vsync ? ", vsync" : ""));
     return self;
 }
 
 SdlWindow::~SdlWindow() = default;
+
+void SdlWindow::noteGeometry() {
+    const Uint32 flags = SDL_GetWindowFlags(m_window.get());
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+    WindowGeometry g;
+    SDL_GetWindowPosition(m_window.get(), &g.x, &g.y);
+    SDL_GetWindowSize(m_window.get(), &g.w, &g.h);
+    // A window manager places the frame where a new window asks to be, and the picture inside it
+    // lower by the title bar: saving the frame's place keeps the window from creeping down each run.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(m_window.get(), &top, &left, nullptr, nullptr) == 0) {
+        g.x -= left;
+        g.y -= top;
+    }
+    if (g.w > 0 && g.h > 0) m_windowed = g;
+}
 
 std::unique_ptr<Renderer> SdlWindow::takeRenderer() { return std::move(m_renderer); }
 
@@ -268,6 +304,7 @@ std::vector<AppEvent> SdlWindow::pumpEvents(Input& input) {
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (m_pads && m_pads->handle(e, input)) continue;
         switch (e.type) {
         case SDL_QUIT:
         case SDL_APP_TERMINATING:
@@ -285,6 +322,10 @@ std::vector<AppEvent> SdlWindow::pumpEvents(Input& input) {
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_FOCUS_GAINED: resume(out); break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
+                noteGeometry();
+                m_redraw = true;
+                break;
+            case SDL_WINDOWEVENT_MOVED: noteGeometry(); break;
             case SDL_WINDOWEVENT_EXPOSED: m_redraw = true; break;
             default: break;
             }
@@ -321,28 +362,39 @@ std::vector<AppEvent> SdlWindow::pumpEvents(Input& input) {
             pointer(0, windowToPixels(float(e.button.x), float(e.button.y)), PointerPhase::Up);
             break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const SDL_Scancode sc = e.key.keysym.scancode;
-            const unsigned bit = sc == SDL_SCANCODE_LEFT    ? kKeyLeft
-                                 : sc == SDL_SCANCODE_RIGHT ? kKeyRight
-                                 : sc == SDL_SCANCODE_A     ? kKeyA
-                                 : sc == SDL_SCANCODE_D     ? kKeyD
-                                                            : 0;
-            if (bit) {
-                if (e.type == SDL_KEYDOWN) m_keysHeld |= bit;
-                else m_keysHeld &= ~bit;
-                updateKeyAxis(input);
-                break;
-            }
-            if (e.type != SDL_KEYDOWN || e.key.repeat) break;
-            if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_AC_BACK) input.pressBack();
-            if (sc == SDL_SCANCODE_F11) toggleFullscreen();
-            break;
-        }
+        case SDL_KEYUP: handleKey(e, input); break;
         default: break;
         }
     }
+    if (m_pads) m_pads->update(input, m_paused);
     return out;
+}
+
+void SdlWindow::handleKey(const SDL_Event& e, Input& input) {
+    const SDL_Scancode sc = e.key.keysym.scancode;
+    const unsigned bit = sc == SDL_SCANCODE_LEFT    ? kKeyLeft
+                         : sc == SDL_SCANCODE_RIGHT ? kKeyRight
+                         : sc == SDL_SCANCODE_A     ? kKeyA
+                         : sc == SDL_SCANCODE_D     ? kKeyD
+                                                    : 0;
+    if (bit) {
+        if (e.type == SDL_KEYDOWN) m_keysHeld |= bit;
+        else m_keysHeld &= ~bit;
+        updateKeyAxis(input);
+    }
+    if (e.type != SDL_KEYDOWN) return;
+    // The arrows also move the UI focus, held down they move it again.
+    if (sc == SDL_SCANCODE_LEFT) input.pressNav(NavKey::Left);
+    if (sc == SDL_SCANCODE_RIGHT) input.pressNav(NavKey::Right);
+    if (sc == SDL_SCANCODE_UP) input.pressNav(NavKey::Up);
+    if (sc == SDL_SCANCODE_DOWN) input.pressNav(NavKey::Down);
+    if (e.key.repeat) return;
+    const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+    const bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
+    if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_AC_BACK) input.pressBack();
+    else if (sc == SDL_SCANCODE_F11 || (enter && alt)) toggleFullscreen();
+    else if (enter || sc == SDL_SCANCODE_SPACE) input.pressNav(NavKey::Confirm);
+    else if (sc == SDL_SCANCODE_P) input.pressPause();
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // it, its renderer, and the translation of SDL's events into touches, keys and lifecycle events.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,9 +12,11 @@
 #include "engine/input.hpp"
 #include "engine/platform.hpp"
 #include "engine/render.hpp"
+#include "window_state.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
+union SDL_Event;
 
 namespace engine {
 
@@ -30,7 +33,11 @@ struct WindowOptions {
     WindowMode mode = WindowMode::Windowed;
     RendererChoice renderer = RendererChoice::Auto;
     std::string title = "Pyxalo";
+    // The size and place of the last run; used when it fits on a display, else the window is centred.
+    std::optional<WindowGeometry> geometry;
 };
+
+class SdlGamepads;
 
 class SdlWindow final {
 public:
@@ -65,6 +72,8 @@ public:
     bool takeRedrawRequest() { return std::exchange(m_redraw, false); }
     bool paused() const { return m_paused; }
     void toggleFullscreen();
+    // The window's size and place when it last was not full screen (what the next run opens with).
+    WindowGeometry windowedGeometry() const { return m_windowed; }
 
 private:
     SdlWindow() = default;
@@ -74,6 +83,8 @@ private:
     void pause(Input& input, std::vector<AppEvent>& out);
     void resume(std::vector<AppEvent>& out);
     void updateKeyAxis(Input& input);
+    void handleKey(const SDL_Event& e, Input& input);
+    void noteGeometry();
 
     // The steering keys held, as bits; both keys of a side count as one.
     static constexpr unsigned kKeyLeft = 1, kKeyRight = 2, kKeyA = 4, kKeyD = 8;
@@ -92,6 +103,8 @@ private:
     unsigned m_keysHeld = 0;
     std::vector<Finger> m_fingers;
     int64_t m_nextPointer = 1;  // 0 is the mouse
+    WindowGeometry m_windowed;
+    std::unique_ptr<SdlGamepads> m_pads;
 };
 
 }  // namespace engine

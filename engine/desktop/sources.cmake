@@ -6,6 +6,8 @@ set(ENGINE_DESKTOP_SOURCES
   engine/desktop/system_clock.cpp
   engine/desktop/sdl_renderer.cpp
   engine/desktop/sdl_window.cpp
+  engine/desktop/window_state.cpp
+  engine/desktop/sdl_gamepads.cpp
   engine/desktop/png_file.cpp
   engine/desktop/sdl_audio.cpp
   engine/desktop/desktop_device.cpp
