@@ -4,6 +4,8 @@
 #include <map>
 #include <ostream>
 
+#include <fmt/format.h>
+
 #include "match_scene.hpp"
 
 namespace {
@@ -97,7 +99,7 @@ TEST(Spawvirus, BeforeTheTwoHundredthKillOnlyTheFirstEightTemplates) {
     l.gm().virusMuertos = 199;
     for (int i = 0; i < 400; ++i) l.spawner().SpanwVirus();
     auto early = copiesByName(l);
-    for (int i = 0; i < 8; ++i) EXPECT_GT(early["V" + std::to_string(i)], 0) << i;
+    for (int i = 0; i < 8; ++i) EXPECT_GT(early[fmt::format("V{}", i)], 0) << i;
     EXPECT_EQ(early.count("V8") + early.count("V9"), 0u);
 
     l.gm().virusMuertos = 200;
@@ -136,7 +138,7 @@ TEST_P(Shortfall, DrawsOnlyTemplatesThatHaveASpawnPointAndSaysSoOnce) {
         total += count;
     }
     EXPECT_EQ(total, c.drawable > 0 ? 300 : 0);
-    for (int i = 0; i < c.drawable; ++i) EXPECT_GT(n["V" + std::to_string(i)], 0) << i;
+    for (int i = 0; i < c.drawable; ++i) EXPECT_GT(n[fmt::format("V{}", i)], 0) << i;
     int warnings = 0;
     for (const std::string& line : l.h.logs) warnings += line.rfind("Spawvirus: ", 0) == 0 && line.find("spawn points") != std::string::npos;
     EXPECT_EQ(warnings, 1);

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "app/autoplay.hpp"
 #include "engine/audio.hpp"
 #include "engine/components.hpp"
@@ -76,7 +78,7 @@ private:
 [[noreturn]] void writeBurst(const std::string& dir, int first, int reportFd) {
     auto store = SqliteStore::open(dir);
     for (int n = first;; ++n) {
-        store->setInt("k" + std::to_string(n), n);
+        store->setInt(fmt::format("k{}", n), n);
         if (write(reportFd, &n, sizeof n) != sizeof n) _exit(2);
         if (n % 64 == 0) store->checkpoint();
     }
@@ -114,7 +116,7 @@ TEST(StoreFaults, EveryWriteThatReturnedSurvivesAKillAtARandomMoment) {
         auto store = SqliteStore::open(dir.path().string());
         ASSERT_TRUE(store->persistent()) << "round " << round << " (killed after " << delay << " us)";
         for (int r : reported)
-            ASSERT_EQ(store->getInt("k" + std::to_string(r)), r)
+            ASSERT_EQ(store->getInt(fmt::format("k{}", r)), r)
                 << "round " << round << ": write " << r << " returned but is gone (killed after " << delay << " us)";
         next = reported.empty() ? next : reported.back() + 1;
     }
@@ -273,7 +275,7 @@ TEST_F(TinyFolder, FillingUpInTheMiddleOfACheckpointKeepsTheFileAndWhatReachedIt
         auto store = SqliteStore::open(m_mount.string());
         ASSERT_TRUE(store->persistent());
         for (int i = 0; i < 200 && reached < 0; ++i) {
-            store->setText("k" + std::to_string(i), std::string(300, char('a' + i % 26)));
+            store->setText(fmt::format("k{}", i), std::string(300, char('a' + i % 26)));
             if (log.containing("cannot be saved")) reached = i;
             if (i % 4 == 3) store->checkpoint();
         }
@@ -285,7 +287,7 @@ TEST_F(TinyFolder, FillingUpInTheMiddleOfACheckpointKeepsTheFileAndWhatReachedIt
     EXPECT_TRUE(setAside().empty()) << "a good store was set aside as unreadable: "
                                     << ::testing::PrintToString(log.lines);
     for (int i = 0; i < reached; ++i)
-        EXPECT_EQ(store->getText("k" + std::to_string(i)), std::string(300, char('a' + i % 26))) << "k" << i;
+        EXPECT_EQ(store->getText(fmt::format("k{}", i)), std::string(300, char('a' + i % 26))) << "k" << i;
 }
 
 // --- values the game never writes -------------------------------------------------------------
