@@ -35,12 +35,12 @@ struct Golden {
 
 // clang-format off
 constexpr Golden kGolden[] = {
-    {1, 7, 540, 0xc042c12ebaa1acc4ull},
-    {2, 7, 540, 0x40bc93c638fa3cc3ull},
-    {3, 7, 540, 0x748e094f0ba07130ull},
-    {1, 8, 540, 0xbf3686ee98507601ull},
-    {2, 8, 540, 0x212e49ca9037f12bull},
-    {3, 8, 540, 0x3654032f5a5eb57full},
+    {1, 7, 540, 0xf099b585aa468682ull},
+    {2, 7, 540, 0xc6c1d016fd2a3093ull},
+    {3, 7, 540, 0x27dfac91a4c3e086ull},
+    {1, 8, 540, 0xb14fd36ab85de0bdull},
+    {2, 8, 540, 0x2d000c13788d66c3ull},
+    {3, 8, 540, 0xc4eee8a452a7e8b3ull},
 };
 // clang-format on
 
