@@ -1,7 +1,6 @@
 #include "sdl_renderer.hpp"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,61 +11,25 @@
 #include <fmt/format.h>
 
 #include "engine/log.hpp"
-#include "utf8.hpp"
+#include "font_metrics.hpp"
+#include "text_pictures.hpp"
 
 namespace engine {
 
 namespace {
 
-// One face covers Latin, Cyrillic, Japanese, Korean and Chinese; index 0 of the collection is the
-// Japanese-first face, which still carries the Hangul and the Chinese forms the game's texts use.
-constexpr const char* kFontRegular = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-constexpr const char* kFontBold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
-constexpr int kFontIndex = 0;
-constexpr size_t kMaxFonts = 8;
-// Enough for every label of the busiest screen with room to spare; a steady screen never evicts.
-constexpr size_t kMaxTexts = 96;
-
 Uint8 channel(float v) { return Uint8(std::clamp(std::lround(v * 255.0f), 0L, 255L)); }
-
-uint32_t rgbKey(Color c) {
-    return uint32_t(channel(c.r)) << 16 | uint32_t(channel(c.g)) << 8 | uint32_t(channel(c.b));
-}
-
-SDL_Color sdlColor(uint32_t rgb) {
-    return SDL_Color{Uint8(rgb >> 16), Uint8(rgb >> 8), Uint8(rgb), 255};
-}
-
-// Text is rasterised at a few sizes only and scaled by at most 3 % when drawn, so a window being
-// resized or a label that grows and shrinks does not open a font for every pixel size.
-int fontBucket(float size) {
-    const double s = std::max(1.0, double(size));
-    if (s <= 24) return int(std::lround(s));
-    const double step = std::log(1.06);
-    return int(std::lround(24.0 * std::exp(std::round(std::log(s / 24.0) / step) * step)));
-}
-
-uint64_t mix(uint64_t h, uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2)); }
 
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<void> target)
-    : m_target(std::move(target)), m_renderer(renderer) {
-    if (TTF_Init() == 0)
-        m_ttfReady = true;
-    else
-        Log::warn(fmt::format("text is off: TTF_Init failed: {}", TTF_GetError()));
-    m_texts.reserve(kMaxTexts);
-    m_fonts.reserve(kMaxFonts);
-}
+    : m_target(std::move(target)), m_renderer(renderer), m_fonts(std::make_unique<FontMetrics>()),
+      m_texts(std::make_unique<TextPictures>(renderer, *m_fonts)) {}
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [id, s] : m_sprites)
         if (s.texture) SDL_DestroyTexture(s.texture);
-    for (TextEntry& e : m_texts)
-        if (e.texture) SDL_DestroyTexture(e.texture);
-    for (FontEntry& f : m_fonts) TTF_CloseFont(f.font);
-    if (m_ttfReady) TTF_Quit();
+    m_texts.reset();
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
 }
 
@@ -335,148 +298,13 @@ void SdlRenderer::fillRect(const RectF& r, Color c) {
     SDL_RenderFillRectF(m_renderer, &f);
 }
 
-TTF_Font* SdlRenderer::font(const FontKey& key) {
-    for (FontEntry& f : m_fonts) {
-        if (f.key == key) {
-            f.lastUsed = ++m_useCounter;
-            return f.font;
-        }
-    }
-    TTF_Font* opened = TTF_OpenFontIndex(key.bold ? kFontBold : kFontRegular, key.pixelSize, kFontIndex);
-    if (!opened && key.bold) opened = TTF_OpenFontIndex(kFontRegular, key.pixelSize, kFontIndex);
-    if (!opened) {
-        m_fontMissing = true;
-        Log::warnOnce("font-missing", fmt::format("text is off: cannot open {}: {}", kFontRegular, TTF_GetError()));
-        return nullptr;
-    }
-    if (key.outline > 0) TTF_SetFontOutline(opened, key.outline);
-    TTF_SetFontHinting(opened, TTF_HINTING_LIGHT);
-    if (m_fonts.size() >= kMaxFonts) {
-        auto oldest = std::min_element(m_fonts.begin(), m_fonts.end(),
-                                       [](const FontEntry& a, const FontEntry& b) { return a.lastUsed < b.lastUsed; });
-        TTF_CloseFont(oldest->font);
-        m_fonts.erase(oldest);
-    }
-    m_fonts.push_back({key, opened, ++m_useCounter});
-    return opened;
+void SdlRenderer::drawText(std::string_view utf8, const TextLayout& layout, const RectF& box, const TextStyle& style) {
+    if (m_texts->draw(utf8, layout, box, style)) m_drawnSinceBegin = true;
 }
 
-SdlRenderer::TextEntry* SdlRenderer::text(std::string_view utf8, int pixelSize, const TextStyle& style,
-                                          int wrapWidth) {
-    const uint32_t color = rgbKey(style.color);
-    const float scale = style.size / float(pixelSize);
-    const int outline = style.outline ? std::max(1, int(std::lround(style.outlineWidth / scale))) : 0;
-    const uint32_t outlineColor = style.outline ? rgbKey(style.outlineColor) : 0;
-    uint64_t h = std::hash<std::string_view>{}(utf8);
-    h = mix(h, uint64_t(pixelSize));
-    h = mix(h, color);
-    h = mix(h, outlineColor);
-    h = mix(h, uint64_t(outline));
-    h = mix(h, uint64_t(style.align));
-    for (TextEntry& e : m_texts) {
-        if (e.hash != h || e.pixelSize != pixelSize || e.color != color || e.outline != outline ||
-            e.outlineColor != outlineColor || e.align != style.align || e.text != utf8)
-            continue;
-        // A line that fitted stays the same picture in any box at least as wide, so a box whose
-        // width animates does not rasterise every frame.
-        const bool fits = !e.wrapped && (wrapWidth == 0 || e.naturalWidth <= wrapWidth);
-        if (e.wrapWidth == wrapWidth || fits) {
-            e.lastUsed = ++m_useCounter;
-            return &e;
-        }
-    }
-    TextEntry* slot = nullptr;
-    if (m_texts.size() < kMaxTexts) {
-        slot = &m_texts.emplace_back();
-    } else {
-        slot = &*std::min_element(m_texts.begin(), m_texts.end(),
-                                  [](const TextEntry& a, const TextEntry& b) { return a.lastUsed < b.lastUsed; });
-        if (slot->texture) SDL_DestroyTexture(slot->texture);
-    }
-    slot->hash = h;
-    slot->text.assign(utf8);
-    slot->pixelSize = pixelSize;
-    slot->color = color;
-    slot->outline = outline;
-    slot->outlineColor = outlineColor;
-    slot->wrapWidth = wrapWidth;
-    slot->align = style.align;
-    slot->texture = nullptr;
-    slot->width = slot->height = 0;
-    slot->naturalWidth = 0;
-    slot->wrapped = false;
-    slot->lastUsed = ++m_useCounter;
-    rasterise(*slot);
-    return slot;
-}
+TextMetrics* SdlRenderer::textMetrics() { return m_fonts.get(); }
 
-void SdlRenderer::rasterise(TextEntry& e) {
-    ++m_textRasters;
-    // Outlined text is the game's titles and counters; the bold face keeps the letters readable
-    // inside the outline.
-    const bool bold = e.outline > 0;
-    TTF_Font* fill = font({e.pixelSize, 0, bold});
-    if (!fill) return;
-    int w = 0, h = 0;
-    TTF_SizeUTF8(fill, e.text.c_str(), &w, &h);
-    const bool wrap = (e.wrapWidth > 0 && w > e.wrapWidth) || e.text.find('\n') != std::string::npos;
-    e.naturalWidth = w;
-    e.wrapped = wrap;
-    const int align = e.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                      : e.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                    : TTF_WRAPPED_ALIGN_CENTER;
-    auto render = [&](TTF_Font* f, uint32_t rgb, int extra) -> SDL_Surface* {
-        if (!wrap) return TTF_RenderUTF8_Blended(f, e.text.c_str(), sdlColor(rgb));
-        TTF_SetFontWrappedAlign(f, align);
-        const int width = e.wrapWidth > 0 && w > e.wrapWidth ? e.wrapWidth + extra : 0;
-        return TTF_RenderUTF8_Blended_Wrapped(f, e.text.c_str(), sdlColor(rgb), Uint32(width));
-    };
-    SDL_Surface* surface = render(fill, e.color, 0);
-    if (!surface) {
-        Log::warnOnce("text-render", fmt::format("cannot draw a text: {}", TTF_GetError()));
-        return;
-    }
-    if (e.outline > 0) {
-        TTF_Font* outer = font({e.pixelSize, e.outline, bold});
-        SDL_Surface* back = outer ? render(outer, e.outlineColor, 2 * e.outline) : nullptr;
-        if (back) {
-            SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
-            SDL_Rect at{e.outline, e.outline, surface->w, surface->h};
-            SDL_BlitSurface(surface, nullptr, back, &at);
-            SDL_FreeSurface(surface);
-            surface = back;
-        }
-    }
-    e.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
-    e.width = surface->w;
-    e.height = surface->h;
-    SDL_FreeSurface(surface);
-    if (!e.texture) {
-        Log::warnOnce("text-texture", fmt::format("cannot make a text texture: {}", SDL_GetError()));
-        return;
-    }
-    SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
-}
-
-void SdlRenderer::drawText(std::string_view utf8, const RectF& box, const TextStyle& style) {
-    if (utf8.empty() || style.size <= 0 || style.color.a <= 0 || !m_ttfReady || m_fontMissing) return;
-    const int pixelSize = fontBucket(style.size);
-    const float scale = style.size / float(pixelSize);
-    const int wrapWidth = box.w > 0 ? std::max(1, int(std::lround(box.w / scale))) : 0;
-    TextEntry* e = text(utf8, pixelSize, style, wrapWidth);
-    if (!e || !e->texture) return;
-    m_drawnSinceBegin = true;
-    const float w = float(e->width) * scale, h = float(e->height) * scale;
-    // The outline may stick out of the box; the letters themselves line up with its edges.
-    const float pad = float(e->outline) * scale;
-    float x = box.x + (box.w - w) / 2;
-    if (style.align == TextAlign::Left) x = box.x - pad;
-    if (style.align == TextAlign::Right) x = box.x + box.w - w + pad;
-    SDL_FRect dst{x, box.y + (box.h - h) / 2, w, h};
-    SDL_SetTextureAlphaMod(e->texture, channel(style.color.a));
-    SDL_RenderCopyF(m_renderer, e->texture, nullptr, &dst);
-}
+int64_t SdlRenderer::textRasterCount() const { return m_texts->rasterCount(); }
 
 bool SdlRenderer::capture(RgbImage& out) {
     int w = 0, h = 0;
@@ -499,22 +327,5 @@ bool SdlRenderer::capture(RgbImage& out) {
 }
 
 void SdlRenderer::present() { SDL_RenderPresent(m_renderer); }
-
-std::vector<char32_t> SdlRenderer::missingGlyphs(std::string_view utf8) {
-    std::vector<char32_t> missing;
-    const std::u32string codes = decodeUtf8(utf8);
-    if (TTF_Init() != 0) return {codes.begin(), codes.end()};
-    TTF_Font* regular = TTF_OpenFontIndex(kFontRegular, 16, kFontIndex);
-    TTF_Font* bold = TTF_OpenFontIndex(kFontBold, 16, kFontIndex);
-    for (char32_t c : codes) {
-        const bool ok = regular && TTF_GlyphIsProvided32(regular, Uint32(c)) && bold &&
-                        TTF_GlyphIsProvided32(bold, Uint32(c));
-        if (!ok) missing.push_back(c);
-    }
-    if (regular) TTF_CloseFont(regular);
-    if (bold) TTF_CloseFont(bold);
-    TTF_Quit();
-    return missing;
-}
 
 }  // namespace engine

@@ -5,6 +5,8 @@ set(ENGINE_DESKTOP_SOURCES
   engine/desktop/icu_locale.cpp
   engine/desktop/system_clock.cpp
   engine/desktop/sdl_renderer.cpp
+  engine/desktop/font_metrics.cpp
+  engine/desktop/text_pictures.cpp
   engine/desktop/sdl_window.cpp
   engine/desktop/window_state.cpp
   engine/desktop/sdl_gamepads.cpp

@@ -106,9 +106,11 @@ public:
         mix(int(d.flipX) | int(d.flipY) << 1), mix(d.fillX);
     }
     void fillRect(const RectF& r, Color c) override { mix(r), mix(c); }
-    void drawText(std::string_view t, const RectF& box, const TextStyle& st) override {
+    void drawText(std::string_view t, const TextLayout& layout, const RectF& box, const TextStyle& st) override {
         for (char ch : t) mix(ch);
-        mix(box), mix(st.size), mix(st.color), mix(int(st.align)), mix(int(st.outline)), mix(st.outlineColor);
+        for (const TextLine& l : layout.lines) mix(l.begin), mix(l.end);
+        mix(box), mix(st.size), mix(st.scale), mix(st.color), mix(int(st.align)), mix(int(st.outline));
+        mix(st.outlineColor), mix(int(st.clip));
     }
     bool capture(RgbImage&) override { return false; }
     void present() override {}
@@ -149,6 +151,8 @@ void RenderSystem::draw(World& world) {
 
 void RenderSystem::drawTo(World& world, Renderer& target) {
     Renderer* r = &target;
+    // Texts are laid out with the real back end's font, also when only hashing the frame.
+    m_metrics = world.renderer() ? world.renderer()->textMetrics() : nullptr;
     if (!m_hashing && r != m_renderer) {
         // Another back end holds none of our sprites.
         m_renderer = r;
@@ -328,16 +332,25 @@ void RenderSystem::drawUi(World& world, Renderer& r, GameObject& obj) {
                     r.fillRect({box.x, box.y, box.w * img.fillAmount(), box.h}, img.color);
                 }
             } else if (isType(*c, Text::staticType())) {
-                const auto& t = static_cast<const Text&>(*c);
+                auto& t = static_cast<Text&>(*c);
                 if (t.text.empty()) continue;
+                // Laid out at the element's own size; a scale (a panel growing in) shrinks the whole
+                // block instead of wrapping it anew.
+                Vec2 pivot, scale;
+                rt->canvasPivot(pivot, scale);
+                const float k = std::min(std::abs(scale.x), std::abs(scale.y));
+                if (k <= 0) continue;
+                const TextLayout& layout = t.layout(m_metrics, std::abs(rt->size.x), std::abs(rt->size.y));
                 TextStyle style;
-                style.size = t.fontSize * m_scale;
+                style.size = layout.size * m_scale;
+                style.scale = k;
                 style.color = t.color;
                 style.align = alignOf(t.align);
                 style.outline = t.outline;
                 style.outlineColor = t.outlineColor;
                 style.outlineWidth = std::max(1.0f, std::round(3 * m_scale));
-                r.drawText(t.text, box, style);
+                style.clip = t.overflow == "clip";
+                r.drawText(t.text, layout, box, style);
             }
         }
     }

@@ -56,6 +56,7 @@ private:
     bool m_hashing = false;
     std::vector<uint8_t> m_registered;  // by sprite id, for m_renderer
     const Renderer* m_renderer = nullptr;
+    TextMetrics* m_metrics = nullptr;
     RectF m_viewport{0, 0, 1080, 1920};
     float m_scale = 1;
 };

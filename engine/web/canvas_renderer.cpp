@@ -368,11 +368,16 @@ void CanvasRenderer::fillRect(const RectF& r, Color c) {
     pyx_canvas_fill(r.x, r.y, r.w, r.h, channel(c.r), channel(c.g), channel(c.b), std::clamp(double(c.a), 0.0, 1.0));
 }
 
-void CanvasRenderer::drawText(std::string_view utf8, const RectF& box, const TextStyle& style) {
+void CanvasRenderer::drawText(std::string_view utf8, const TextLayout& layout, const RectF& box, const TextStyle& style) {
     if (!m_ready || utf8.empty() || style.size <= 0 || style.color.a <= 0) return;
     m_drawnSinceBegin = true;
+    std::string lines;
+    for (const TextLine& l : layout.lines) {
+        if (!lines.empty()) lines += '\n';
+        lines.append(utf8.substr(l.begin, l.end - l.begin));
+    }
     const int align = style.align == TextAlign::Left ? 0 : style.align == TextAlign::Right ? 2 : 1;
-    pyx_canvas_text(utf8.data(), int(utf8.size()), box.x, box.y, box.w, box.h, style.size, channel(style.color.r),
+    pyx_canvas_text(lines.data(), int(lines.size()), box.x, box.y, box.w, box.h, style.size * style.scale, channel(style.color.r),
                     channel(style.color.g), channel(style.color.b), std::clamp(double(style.color.a), 0.0, 1.0), align,
                     style.outline ? 1 : 0, channel(style.outlineColor.r), channel(style.outlineColor.g),
                     channel(style.outlineColor.b), style.outlineWidth);

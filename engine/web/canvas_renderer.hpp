@@ -34,7 +34,7 @@ public:
     void setViewport(const RectF& viewport) override;
     void drawSprite(const SpriteDraw& d) override;
     void fillRect(const RectF& r, Color c) override;
-    void drawText(std::string_view utf8, const RectF& box, const TextStyle& style) override;
+    void drawText(std::string_view utf8, const TextLayout& layout, const RectF& box, const TextStyle& style) override;
     bool capture(RgbImage& out) override;
     void present() override;
 

@@ -9,6 +9,7 @@
 #include "engine/components.hpp"
 #include "engine/headless/offscreen_renderer.hpp"
 #include "engine/src/render_system.hpp"
+#include "support/even_metrics.hpp"
 #include "support/harness.hpp"
 
 namespace {
@@ -34,11 +35,13 @@ public:
     void setViewport(const RectF& v) override { viewport = v; }
     void drawSprite(const SpriteDraw& d) override { sprites.push_back(d); }
     void fillRect(const RectF& r, Color c) override { rects.push_back({r, c}); }
-    void drawText(std::string_view s, const RectF& box, const engine::TextStyle& style) override {
-        texts.push_back({std::string(s), box, style});
+    void drawText(std::string_view s, const engine::TextLayout& layout, const RectF& box,
+                  const engine::TextStyle& style) override {
+        texts.push_back({std::string(s), layout, box, style});
     }
     bool capture(engine::RgbImage&) override { return false; }
     void present() override {}
+    engine::TextMetrics* textMetrics() override { return metrics; }
 
     struct Rect {
         RectF r;
@@ -46,10 +49,12 @@ public:
     };
     struct TextCall {
         std::string text;
+        engine::TextLayout layout;
         RectF box;
         engine::TextStyle style;
     };
     int width, height;
+    engine::TextMetrics* metrics = nullptr;
     Color clear;
     RectF viewport;
     std::vector<int> registered, released;
@@ -199,6 +204,36 @@ TEST_F(RenderTest, TheCanvasDrawsAfterTheWorldInHierarchyOrder) {
     EXPECT_EQ(rec->texts[0].style.align, engine::TextAlign::Left);
     EXPECT_TRUE(rec->texts[0].style.outline);
     EXPECT_FLOAT_EQ(rec->texts[0].box.y, (960 + 300 - 50) * 0.5f);
+}
+
+TEST_F(RenderTest, TextScalesWithItsElementInsteadOfWrappingAnew) {
+    test::EvenMetrics metrics;
+    record().metrics = &metrics;
+    // A pop-up growing in from a fifth of its size: its name keeps the one line it has at full size.
+    scene(R"({"name": "Pop", "rect": [540, 430, 820, 220], "scale": [0.2, 0.2, 1],
+              "children": [{"name": "Name", "rect": [70, 4, 600, 76],
+                            "components": [{"type": "Text", "text": "Beginner", "fontSize": 60}]}]})");
+    ASSERT_EQ(rec->texts.size(), 1u);
+    const auto& t = rec->texts[0];
+    ASSERT_EQ(t.layout.lines.size(), 1u);
+    EXPECT_EQ(t.layout.lines[0].end, 8u);
+    EXPECT_FLOAT_EQ(t.layout.size, 60);
+    EXPECT_FLOAT_EQ(t.style.size, 30);
+    EXPECT_NEAR(t.style.scale, 0.2f, 1e-6);
+    EXPECT_NEAR(t.box.w, 600 * 0.2f * 0.5f, 1e-3);
+}
+
+TEST_F(RenderTest, BestFitShrinksATextToItsRect) {
+    test::EvenMetrics metrics;
+    record().metrics = &metrics;
+    // Ten digits at 96 are 480 px wide: in a 270 px box they come down to 54.
+    scene(R"({"name": "Coins", "rect": [540, 960, 270, 130],
+              "components": [{"type": "Text", "text": "2147483647", "fontSize": 96, "bestFit": true, "minSize": 40,
+                              "overflow": "shrink"}]})");
+    ASSERT_EQ(rec->texts.size(), 1u);
+    EXPECT_FLOAT_EQ(rec->texts[0].layout.size, 54);
+    EXPECT_EQ(rec->texts[0].layout.lines.size(), 1u);
+    EXPECT_FLOAT_EQ(rec->texts[0].style.size, 27);
 }
 
 TEST_F(RenderTest, PreserveAspectFitsTheSpriteInsideItsRect) {

@@ -229,7 +229,7 @@ public:
     void setViewport(const engine::RectF&) override {}
     void drawSprite(const engine::SpriteDraw&) override { ++sprites; }
     void fillRect(const engine::RectF&, engine::Color) override {}
-    void drawText(std::string_view, const engine::RectF&, const engine::TextStyle&) override {}
+    void drawText(std::string_view, const engine::TextLayout&, const engine::RectF&, const engine::TextStyle&) override {}
     bool capture(engine::RgbImage&) override { return false; }
     void present() override { ++presents; }
 };

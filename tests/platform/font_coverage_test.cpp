@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/desktop/sdl_renderer.hpp"
+#include "engine/desktop/font_metrics.hpp"
 
 namespace {
 
@@ -49,10 +49,17 @@ TEST(GameTexts, EveryTextOfTheScenesAndTablesHasItsGlyphs) {
     // One pass over all of it (opening the font is the slow part), then name the texts at fault.
     std::string all;
     for (const std::string& t : texts) all += t;
-    auto missing = engine::SdlRenderer::missingGlyphs(all);
+    engine::FontMetrics fonts;
+    auto missingIn = [&](const std::string& t) {
+        std::vector<char32_t> out;
+        fonts.missingGlyphs(t, false, out);
+        fonts.missingGlyphs(t, true, out);
+        return out;
+    };
+    auto missing = missingIn(all);
     if (!missing.empty()) {
         for (const std::string& t : texts)
-            if (!engine::SdlRenderer::missingGlyphs(t).empty()) ADD_FAILURE() << "the font lacks characters of \"" << t << "\"";
+            if (!missingIn(t).empty()) ADD_FAILURE() << "the font lacks characters of \"" << t << "\"";
     }
     EXPECT_TRUE(missing.empty());
 }

@@ -4,7 +4,9 @@
 #include <ostream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/desktop/font_metrics.hpp"
 #include "engine/desktop/sdl_renderer.hpp"
 #include "engine/headless/offscreen_renderer.hpp"
 #include "engine/render.hpp"
@@ -217,15 +219,27 @@ protected:
         sdl = dynamic_cast<engine::SdlRenderer*>(renderer.get());
         ASSERT_NE(sdl, nullptr);
     }
+    // Laid out as the render system does, at the style's size, without a height limit.
+    const engine::TextLayout& lay(std::string_view text, const RectF& box, const engine::TextStyle& style) {
+        engine::TextFit fit;
+        fit.size = fit.minSize = style.size;
+        fit.bold = style.outline;
+        engine::layoutText(renderer->textMetrics(), text, box.w, 0, fit, layout);
+        return layout;
+    }
+    void drawText(std::string_view text, const RectF& box, const engine::TextStyle& style) {
+        renderer->drawText(text, lay(text, box, style), box, style);
+    }
     Ink draw(std::string_view text, const RectF& box, const engine::TextStyle& style) {
         renderer->beginFrame({0, 0, 0, 1});
-        renderer->drawText(text, box, style);
+        drawText(text, box, style);
         RgbImage img;
         EXPECT_TRUE(renderer->capture(img));
         return inkOf(img, kBlack);
     }
     std::unique_ptr<engine::Renderer> renderer;
     engine::SdlRenderer* sdl = nullptr;
+    engine::TextLayout layout;
 };
 
 TEST_F(TextTest, AlignsInTheBoxAndCentresVertically) {
@@ -266,7 +280,7 @@ TEST_F(TextTest, OutlineDrawsAroundTheLetters) {
     style.outlineColor = {1, 0, 0, 1};
     style.outlineWidth = 4;
     renderer->beginFrame({0, 0, 0, 1});
-    renderer->drawText("Bonus", {0, 0, 400, 200}, style);
+    drawText("Bonus", {0, 0, 400, 200}, style);
     RgbImage img;
     ASSERT_TRUE(renderer->capture(img));
     const Ink outlined = inkOf(img, kBlack);
@@ -290,9 +304,9 @@ TEST_F(TextTest, SteadyFramesRasteriseNothing) {
     const auto after = sdl->textRasterCount();
     for (int frame = 0; frame < 5; ++frame) {
         renderer->beginFrame({0, 0, 0, 1});
-        renderer->drawText("Vidas: 3", {0, 0, 400, 100}, style);
+        drawText("Vidas: 3", {0, 0, 400, 100}, style);
         style.color.a = 0.5f + 0.1f * float(frame);  // a fade changes no picture
-        renderer->drawText("Nivel 2", {0, 100, 400, 100}, style);
+        drawText("Nivel 2", {0, 100, 400, 100}, style);
         renderer->present();
     }
     EXPECT_EQ(sdl->textRasterCount(), after);
@@ -304,15 +318,47 @@ TEST_F(TextTest, SteadyFramesRasteriseNothing) {
     EXPECT_EQ(sdl->textRasterCount(), after + 1);
 }
 
+// Where ICU lets a line break: between words, between CJK characters, never before closing
+// punctuation, a prolonged sound mark or a small kana, never inside a Latin word or a number.
+struct BreakCase {
+    const char* text;
+    std::vector<uint32_t> breaks;  // byte offsets
+};
+
+TEST(LineBreaks, FollowTheRulesOfEachScript) {
+    const BreakCase cases[] = {
+        {"PLAY AGAIN", {5}},
+        {"профессиональный", {}},
+        {"Kill them(2147483647/10.000) enemigos", {5, 29}},
+        {"ゲームオーバー", {6, 9, 15}},                 // ゲー ム オー バー
+        {"新記録！", {3, 6}},                             // no break before the closing mark
+        {"カプセルショップ", {3, 6, 9, 12, 21}},         // カ プ セ ル ショッ プ: ョ and ッ are small kana
+        {"캐릭터를 선택하세요", {3, 6, 9, 13, 16, 19, 22, 25}},
+        {"取得的成就s (5/5)", {3, 6, 9, 12, 15, 17}},
+    };
+    engine::FontMetrics fonts;
+    for (const BreakCase& c : cases) {
+        std::vector<uint32_t> got;
+        fonts.breaks(c.text, got);
+        EXPECT_EQ(got, c.breaks) << c.text;
+    }
+}
+
 TEST(FontCoverage, EveryScriptOfTheGameIsProvided) {
     const char* text =
         "¡Conviértete en leyenda! Débutant Anfänger Attentäter 初心者 暗殺者 초보자 암살자 初學者 刺客 "
         "取得的成就s начинающий убийца Realizações alcançadas Réalisations réalisées Prestasi tercapai";
-    const std::vector<char32_t> missing = engine::SdlRenderer::missingGlyphs(text);
-    std::string codes;
-    for (char32_t c : missing) codes += " U+" + std::to_string(uint32_t(c));
-    EXPECT_TRUE(missing.empty()) << "missing:" << codes;
-    EXPECT_EQ(engine::SdlRenderer::missingGlyphs("\xF0\x9F\x98\x80").size(), 1u);  // an emoji is not in it
+    engine::FontMetrics fonts;
+    for (bool bold : {false, true}) {
+        std::vector<char32_t> missing;
+        fonts.missingGlyphs(text, bold, missing);
+        std::string codes;
+        for (char32_t c : missing) codes += " U+" + std::to_string(uint32_t(c));
+        EXPECT_TRUE(missing.empty()) << "missing:" << codes;
+        missing.clear();
+        fonts.missingGlyphs("\xF0\x9F\x98\x80", bold, missing);  // an emoji is not in it
+        EXPECT_EQ(missing.size(), 1u);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/component.hpp"
 #include "engine/math.hpp"
 #include "engine/reflect.hpp"
+#include "engine/text_layout.hpp"
 
 namespace engine {
 
@@ -80,18 +81,37 @@ private:
     float m_fill = 1;
 };
 
+// A text in its rectangle. With best fit the size gives way, down to minSize, until the text fits;
+// wrapping at word boundaries comes first unless the overflow mode keeps it on one line. The text
+// is laid out at the element's own size and scales with it, as every drawn child does.
 class Text final : public Component {
     PYX_COMPONENT(Text)
 public:
     void describe(FieldVisitor& v) override;
     std::string text;
-    float fontSize = 60;
+    float fontSize = 60;  // the size, and the largest one with best fit
+    bool bestFit = false;
+    float minSize = 10;   // with best fit: the smallest size
+    std::string overflow = "wrap";  // "wrap", "shrink" (one line) or "clip" (wrap, cut at the edges)
     Color color;
     std::string align = "center";  // "left", "center", "right"
     bool outline = false;
     Color outlineColor{0, 0, 0, 1};
     bool raycastTarget = false;
     void setText(std::string t) { text = std::move(t); }
+
+    // How the text is fitted, from the fields above (outlined text is set in bold).
+    TextFit fit() const;
+    // The text laid out for a rectangle of w × h reference pixels, kept until the text, the fields
+    // or the rectangle change.
+    const TextLayout& layout(TextMetrics* metrics, float w, float h);
+
+private:
+    TextLayout m_layout;
+    std::string m_laidText;
+    TextFit m_laidFit;
+    float m_laidW = -1, m_laidH = -1;
+    const TextMetrics* m_laidBy = nullptr;
 };
 
 // Runs the bound operations when tapped (pointer down and up on it).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/math.hpp"
+#include "engine/text_layout.hpp"
 
 namespace engine {
 
@@ -28,12 +29,14 @@ struct RectF {
 enum class TextAlign { Left, Center, Right };
 
 struct TextStyle {
-    float size = 48;         // pixel height of the font in output pixels
+    float size = 48;         // the laid-out size of the font in output pixels
+    float scale = 1;         // the element's own scale: drawn at size × scale (a panel growing in)
     Color color;
     TextAlign align = TextAlign::Center;
     bool outline = false;
     Color outlineColor{0, 0, 0, 1};
-    float outlineWidth = 2;  // output pixels
+    float outlineWidth = 2;  // output pixels, at scale 1
+    bool clip = false;       // nothing of the text is drawn outside the box
 };
 
 struct SpriteDraw {
@@ -59,7 +62,12 @@ public:
     virtual void setViewport(const RectF& viewport) = 0;
     virtual void drawSprite(const SpriteDraw& d) = 0;
     virtual void fillRect(const RectF& r, Color c) = 0;
-    virtual void drawText(std::string_view utf8, const RectF& box, const TextStyle& style) = 0;
+    // Draws a text laid out by layoutText (its lines are byte ranges of `utf8`): the lines centred
+    // on the box as a block, each aligned in it, one kLineHeight × size apart.
+    virtual void drawText(std::string_view utf8, const TextLayout& layout, const RectF& box, const TextStyle& style) = 0;
+    // How the back end's font measures text and where its lines may break; null when it draws no
+    // text of its own measure (texts then keep their size and break only at '\n').
+    virtual TextMetrics* textMetrics() { return nullptr; }
     // Reads back what has been drawn so far in this frame (whole output).
     virtual bool capture(RgbImage& out) = 0;
     virtual void present() = 0;
