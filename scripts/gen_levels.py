@@ -155,12 +155,29 @@ def image(sprite_name=None, color=None, raycast=True, aspect=False, fill=None):
     return c
 
 
-def text(t, size, color="#ffffff", align="center", outline=True):
+def text(t, size, color="#ffffff", align="center", outline=True, fit=None, overflow="wrap"):
+    """A UI text; with `fit` (the smallest size) the size gives way until the text fits its box.
+    Numbers take overflow="shrink": they stay on one line."""
     c = comp("Text", text=t, fontSize=size, color=color, align=align)
+    if fit:
+        c["bestFit"] = True
+        c["minSize"] = fit
+    if overflow != "wrap":
+        c["overflow"] = overflow
     if outline:
         c["outline"] = True
         c["outlineColor"] = "#041018"
     return c
+
+
+def fitted(size):
+    """The smallest size of a label or a name: the longest language gives way this far."""
+    return round(size * 0.6)
+
+
+def counter(size, color="#ffffff", align="center", outline=True):
+    """A count the match fills in: one line, down to 40 % of its size for the widest 32-bit value."""
+    return text("0", size, color, align, outline, fit=round(size * 0.4), overflow="shrink")
 
 
 def clip(length, tracks, loop=False):
@@ -190,7 +207,8 @@ def button(name, rect, sprite_name, ops, label=None, label_color="#0b3b35", labe
     pause key (P, a gamepad's Start) presses it."""
     kids = list(children)
     if label is not None:
-        kids.append(obj(name + " Texto", [text("", label_size, label_color, outline=False), translator(label)],
+        kids.append(obj(name + " Texto", [text("", label_size, label_color, outline=False, fit=fitted(label_size)),
+                                          translator(label)],
                         rect=[0, 0, rect[2] - 40, rect[3] - 20]))
     extra = {}
     if focus_first:
@@ -539,8 +557,8 @@ def level_scene(n, cfg):
     # -- HUD
     hud = obj("HUD", children=[
         obj("Icono Moneda", [image("icon_coin", raycast=False)], rect=[70, 95, 64, 64]),
-        obj("Monedas Texto", [text("0", 58, "#ffe27a", align="left")], rect=[230, 95, 240, 80]),
-        obj("Puntos", [text("0", 112, "#ffffff"),
+        obj("Monedas Texto", [counter(58, "#ffe27a", align="left")], rect=[230, 95, 240, 80]),
+        obj("Puntos", [counter(112),
                        animation(clip(0.28, [track("scale", [[0, 1.0], [0.07, 1.35], [0.28, 1.0]])]))],
             rect=[540, 112, 520, 150]),
         obj("Bar Mana", [image("mana_frame", raycast=False), comp("ManaBar", reductVelo=1, player1="Player",
@@ -555,11 +573,11 @@ def level_scene(n, cfg):
     ])
 
     # Countdown to the start of the match (the manager starts it 3.8 s of game time after the load).
-    cd_children = [obj("Titulo Nivel", [text("", 110, cfg["accent"]), translator("level", f" {n}")],
+    cd_children = [obj("Titulo Nivel", [text("", 110, cfg["accent"], fit=fitted(110)), translator("level", f" {n}")],
                        rect=[0, 0, 900, 160])]
     for label in ("3", "2", "1", "GO!"):
         cd_children.append(obj(f"Cuenta {label}", [text(label, 220 if label != "GO!" else 190, "#ffffff")],
-                               rect=[0, 0, 700, 260], active=False))
+                               rect=[0, 0, 700, 270], active=False))
     steps = [("Titulo Nivel", 0.0, 1.2), ("Cuenta 3", 1.2, 2.1), ("Cuenta 2", 2.1, 3.0), ("Cuenta 1", 3.0, 3.8),
              ("Cuenta GO!", 3.8, 4.6)]
     cd_tracks = []
@@ -578,8 +596,9 @@ def level_scene(n, cfg):
     # it stops the capsule; touches higher up land on the touch surface, which moves the joystick there.
     joystick = obj("Joystick", [comp("Joystick", background="Joystick Fondo", handle="Joystick Perilla",
                                      axisMode="horizontal", handleRange=1, keyboard=True)], [
-        obj("Joystick Fondo", [image("joystick_bg")], rect=[0, 58, 170, 170]),
-        obj("Joystick Perilla", [image("joystick_knob")], rect=[0, 58, 80, 80]),
+        # The ring stays whole above the bottom edge of the game area.
+        obj("Joystick Fondo", [image("joystick_bg")], rect=[0, 30, 170, 170]),
+        obj("Joystick Perilla", [image("joystick_knob")], rect=[0, 30, 80, 80]),
     ], rect=[540, 1790, 1080, 260])
     touch_hint = obj("Tuto Touch", [comp("touchTuto", TouchControl="Mano")], [
         obj("Mano", [image("hand", color=[1, 1, 1, 0], raycast=False, aspect=True),
@@ -598,10 +617,10 @@ def level_scene(n, cfg):
         ])),
     ], [
         obj("Logro Icono", [image("trophy_on", raycast=False, aspect=True)], rect=[-300, 0, 120, 132]),
-        obj("Logro Titulo", [text("", 40, "#ffd34d", outline=False), translator("achievement")],
+        obj("Logro Titulo", [text("", 40, "#ffd34d", outline=False, fit=fitted(40)), translator("achievement")],
             rect=[70, -62, 600, 56]),
-        obj("Logro Nombre", [text("", 60, "#ffffff")], rect=[70, 4, 600, 76]),
-        obj("Logro Puntos", [text("", 40, "#9fe8ff", outline=False)], rect=[70, 66, 600, 50]),
+        obj("Logro Nombre", [text("", 60, "#ffffff", fit=fitted(60))], rect=[70, 4, 600, 76]),
+        obj("Logro Puntos", [text("", 40, "#9fe8ff", outline=False, fit=fitted(40))], rect=[70, 66, 600, 50]),
     ], rect=[540, 430, 820, 220], active=False)
 
     # Game-over panel.
@@ -617,24 +636,26 @@ def level_scene(n, cfg):
     share_button["components"].append(comp("compartirPunto"))
     over = obj("Panel Over", [image(color=[0.0, 0.02, 0.05, 0.62])], [
         obj("Tarjeta Over", [image("panel")], [
-            obj("Titulo Over", [text("", 86, "#ff6b7a"), translator("game_over")], rect=[0, -565, 820, 120]),
+            obj("Titulo Over", [text("", 86, "#ff6b7a", fit=fitted(86)), translator("game_over")], rect=[0, -565, 820, 120]),
             stars("Estrellas Fondo", 0, True),
             stars("Estrellas 1", 1, False),
             stars("Estrellas 2", 2, False),
             stars("Estrellas 3", 3, False),
-            obj("Etiqueta Puntos", [text("", 46, "#9fdcff", outline=False), translator("score")],
+            obj("Etiqueta Puntos", [text("", 46, "#9fdcff", outline=False, fit=fitted(46)), translator("score")],
                 rect=[0, -315, 600, 60]),
-            obj("Puntos Death", [text("0", 160, "#ffffff"),
+            obj("Puntos Death", [counter(160),
                                  animation(clip(0.5, [track("scale", [[0, 1.0], [0.12, 1.35], [0.3, 0.95],
                                                                       [0.5, 1.0]])]))],
-                rect=[0, -200, 700, 180]),
+                rect=[0, -200, 700, 200]),
+            # The medal and its words side by side: the words start next to the medal, however short.
             obj("Record Nuevo", children=[
                 obj("New Record", [image("new_record", raycast=False, aspect=True)], rect=[-210, 0, 112, 140]),
-                obj("Texto Record", [text("", 56, "#ffd34d"), translator("new_record")], rect=[70, 0, 460, 90]),
+                obj("Texto Record", [text("", 56, "#ffd34d", align="left", fit=fitted(56)), translator("new_record")],
+                    rect=[96, 0, 460, 90]),
             ], rect=[0, -30, 640, 160], active=False),
             obj("Fila Monedas", children=[
                 obj("Icono Monedas Over", [image("icon_coin", raycast=False)], rect=[-110, 0, 84, 84]),
-                obj("Total Monedas Texto", [text("0", 70, "#ffe27a", align="left")], rect=[90, 0, 300, 96]),
+                obj("Total Monedas Texto", [counter(70, "#ffe27a", align="left")], rect=[90, 0, 300, 96]),
             ], rect=[0, 110, 600, 100]),
             button("Boton Jugar Otra", [0, 280, 640, 140], "button",
                    [bind("Manager control", "GameManager", "JugarOtra")], label="play_again", label_size=56,
@@ -664,8 +685,9 @@ def level_scene(n, cfg):
              unscaledTime=True),
         animation(pause_open, unscaled=True),
     ], [
-        obj("Tarjeta Pausa", [image("panel")], [
-            obj("Titulo Pausa", [text("", 100, "#ffffff"), translator("pause")], rect=[0, -330, 700, 130]),
+        # Opaque, unlike the other cards: paused during the countdown, its title must not show through.
+        obj("Tarjeta Pausa", [image("panel_solid")], [
+            obj("Titulo Pausa", [text("", 100, "#ffffff", fit=fitted(100)), translator("pause")], rect=[0, -330, 700, 130]),
             button("Boton Continuar", [0, -120, 580, 136], "button",
                    [bind("Control Pausa", "controlAni", "CerrarPanel")], label="continue",
                    focus_first=True, pause_key=True),

@@ -8,6 +8,10 @@ the script turns that into positions relative to the parent element, which is wh
 file holds. Edit this script, not the JSON. Python 3 standard library only."""
 import json
 import os
+import sys
+
+sys.dont_write_bytecode = True  # no cache files beside the scripts
+import gen_levels  # noqa: E402  (the level's own words, shared with the menu)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..", "content")
@@ -29,8 +33,8 @@ TEXTS = {
               "コイン", "KOIN", "코인", "金幣", "МОНЕТЫ"],
     "records": ["RÉCORDS", "RECORDS", "RECORDES", "RECORDS", "RECORD", "REKORDE",
                 "記録", "REKOR", "기록", "紀錄", "РЕКОРДЫ"],
-    "level": ["NIVEL", "LEVEL", "NÍVEL", "NIVEAU", "LIVELLO", "LEVEL",
-              "レベル", "LEVEL", "레벨", "關卡", "ЭТАП"],
+    # The same word as the level's own title.
+    "level": gen_levels.LABELS["level"],
     "shop": ["TIENDA DE CÁPSULAS", "CAPSULE SHOP", "LOJA DE CÁPSULAS", "BOUTIQUE", "NEGOZIO DI CAPSULE",
              "KAPSEL-SHOP", "カプセルショップ", "TOKO KAPSUL", "캡슐 상점", "膠囊商店", "МАГАЗИН КАПСУЛ"],
     "your_capsule": ["Tu cápsula", "Your capsule", "Sua cápsula", "Ta capsule", "La tua capsula",
@@ -140,12 +144,29 @@ def image(sprite=None, color=None, raycast=False, aspect=False):
     return c
 
 
-def text(t, size, color=INK, align="center", outline=False):
+def text(t, size, color=INK, align="center", outline=False, fit=None, overflow="wrap"):
+    """A UI text; with `fit` (the smallest size) the size gives way until the text fits its box.
+    Numbers take overflow="shrink": they stay on one line."""
     c = {"type": "Text", "text": t, "fontSize": size, "color": color, "align": align}
+    if fit:
+        c["bestFit"] = True
+        c["minSize"] = fit
+    if overflow != "wrap":
+        c["overflow"] = overflow
     if outline:
         c["outline"] = True
         c["outlineColor"] = "#02070d"
     return c
+
+
+def number(size, color, align, outline=False):
+    """A count the menu fills in: one line, down to 40 % of its size for the widest 32-bit value."""
+    return text("0", size, color, align, outline, fit=round(size * 0.4), overflow="shrink")
+
+
+def fitted(size):
+    """The smallest size of a label or a name: the longest language gives way this far."""
+    return round(size * 0.6)
 
 
 def bind(obj, comp, op):
@@ -176,7 +197,7 @@ def track(target, prop, keys):
 
 def label(name, cx, cy, w, h, key, size, color=INK, align="center", outline=False):
     """A fixed text in the game language."""
-    return Ui(name, cx, cy, w, h, [text(TEXTS[key][1], size, color, align, outline), localised(key)])
+    return Ui(name, cx, cy, w, h, [text(TEXTS[key][1], size, color, align, outline, fit=fitted(size)), localised(key)])
 
 
 def focus_first(ui):
@@ -237,7 +258,7 @@ def top_bar():
         # Hiding the music object silences its source; showing it again restarts the music.
         Ui("Button Musica", 260, 105, 150, 150, [image("icon_music_on", raycast=True, aspect=True),
                                                  button(menu_op("Musica"), CLICK)]),
-        Ui("Titulo", 622, 105, 540, 150, [text("PYXALO", 112, CYAN, outline=True)]),
+        Ui("Titulo", 622, 105, 540, 150, [text("PYXALO", 112, CYAN, outline=True, fit=fitted(112))]),
         Ui("Button Compartir", 985, 105, 150, 150, [image("icon_share", raycast=True, aspect=True),
                                                     {"type": "compartirPunto"},
                                                     button(CLICK, bind("Button Compartir", "compartirPunto",
@@ -249,14 +270,14 @@ def stats_cards():
     coins = Ui("CoinsCard", 270, 355, 510, 300, [image("panel")], [
         label("CoinsLabel", 270, 245, 440, 60, "coins", 44, MUTED),
         Ui("CoinIcon", 145, 375, 130, 130, [image("icon_coin", aspect=True)]),
-        Ui("MonedasTxt", 350, 375, 270, 130, [text("0", 96, GOLD, "left", outline=True)]),
+        Ui("MonedasTxt", 350, 375, 270, 130, [number(96, GOLD, "left", outline=True)]),
     ])
     medals = ["medal_gold", "medal_silver", "medal_bronze"]
     rows = []
     for i in range(3):
         y = 318 + i * 74
         rows.append(Ui("Medalla %d" % (i + 1), 640, y, 56, 70, [image(medals[i], aspect=True)]))
-        rows.append(Ui("Record%dTxt" % (i + 1), 855, y, 330, 70, [text("0", 56, INK, "right")]))
+        rows.append(Ui("Record%dTxt" % (i + 1), 855, y, 330, 70, [number(56, INK, "right")]))
     records = Ui("RecordsCard", 810, 355, 510, 300, [image("panel")], [
         label("RecordsLabel", 810, 245, 440, 60, "records", 44, MUTED),
     ] + rows)
@@ -276,7 +297,7 @@ def showcase():
                 anim([track("", "scale", [[0, 0.6], [0.14, 1.15], [0.28, 1]])], 0.28),
             ]),
         ]),
-        Ui("CapsulaName", 220, 915, 390, 70, [text(TEXTS["your_capsule"][1], 48, CYAN, outline=True),
+        Ui("CapsulaName", 220, 915, 390, 70, [text(TEXTS["your_capsule"][1], 48, CYAN, outline=True, fit=fitted(48)),
                                               localised("your_capsule")]),
     ])
 
@@ -289,7 +310,8 @@ def level_buttons():
         level = Ui("Button Nivel %d" % n, 750, y, 600, 140,
                    [image("mana_frame", raycast=True), button(CLICK, menu_op("JugarGame%d" % n))], [
             Ui("Nivel %d Virus" % n, 525, y, 100, 100, [image(virus, aspect=True)]),
-            label("Nivel %d Texto" % n, 730, y, 280, 100, "level", 60, INK, "left", outline=True),
+            # Clear of the number: a long word gives way in size instead of running into it.
+            label("Nivel %d Texto" % n, 715, y, 250, 100, "level", 60, INK, "left", outline=True),
             Ui("Nivel %d Numero" % n, 890, y, 80, 100, [text(str(n), 80, accent, outline=True)]),
             Ui("Nivel %d Jugar" % n, 985, y, 100, 100, [image("icon_play", aspect=True)]),
         ])
@@ -309,7 +331,7 @@ def shop():
         card = Ui("Capsula %d" % n, cx, cy, w, 280,
                   [image("button_dark", raycast=True), button(menu_op(select_op))], [
             Ui("Capsula %d Imagen" % n, cx, cy - 35, 150, 170, [image(sprite, aspect=True)]),
-            Ui("Capsula %d Nombre" % n, cx, cy + 95, w - 6, 56, [text(name, 40, INK)]),
+            Ui("Capsula %d Nombre" % n, cx, cy + 95, w - 6, 56, [text(name, 40, INK, fit=fitted(40))]),
         ])
         if buy_op is None:
             # The first capsule is never bought; its tag is shown on every refresh, so it is a badge
@@ -329,8 +351,9 @@ def shop():
             ])
         card.add(tag)
         cards.append(card)
-    toast = Ui("NoCoinsToast", 540, 1050, 760, 100, [image(color="#c0303ee8")], [
-        label("NoCoinsToast Texto", 540, 1050, 740, 90, "no_coins", 48, "#ffffff", outline=True),
+    # Between the two rows of capsules, where the tap was, and clear of the shop's title.
+    toast = Ui("NoCoinsToast", 540, 1382, 760, 100, [image(color="#c0303ee8")], [
+        label("NoCoinsToast Texto", 540, 1382, 740, 90, "no_coins", 48, "#ffffff", outline=True),
     ], active=False)
     return Ui("ShopPanel", 540, 1350, 1050, 700, [
         image("panel"),
@@ -379,7 +402,7 @@ def characters_screen():
         Ui("Button Siguiente", 930, 870, 160, 160, [image("icon_right", raycast=True, aspect=True),
                                                    button(CLICK, bind("CharactersScreen", "selectPlayer", "Siguiente"))]),
         Ui("NombrePlayer", 540, 1215, 700, 110, [
-            text("Rich", 88, INK, outline=True),
+            text("Rich", 88, INK, outline=True, fit=fitted(88)),
             # Confirming flashes the name and shows the confirmation under it.
             anim([track("", "scale", [[0, 1], [0.12, 1.3], [0.3, 1]]),
                   track("", "color", [[0, 1, 0.83, 0.3, 1], [0.6, 0.91, 0.96, 1, 1]]),
@@ -401,7 +424,8 @@ def achievements_screen():
     rows = [("princi", "Principiante", "120 puntos"), ("gue", "Guerrero", "200 puntos"),
             ("pro", "Profesional", "250 puntos"), ("leye", "Leyenda", "400 puntos"), ("ase", None, None)]
     kids = [
-        Ui("tituloEncabezado", 500, 245, 760, 90, [text("Logros conseguidos (0/5)", 50, GOLD, outline=True)]),
+        Ui("tituloEncabezado", 500, 245, 760, 90, [text("Logros conseguidos (0/5)", 50, GOLD, outline=True,
+                                                        fit=fitted(50))]),
         close_button("Button CerrarLogros", 955, 235, "AchievementsPanel", "AchievementsScreen"),
     ]
     for i, (short, key, points) in enumerate(rows):
@@ -412,10 +436,10 @@ def achievements_screen():
         if key:
             kids.append(label("Nombre %s" % short, 690, y - 42, 580, 80, key, 56, INK, "left"))
             kids.append(Ui("Puntos %s" % short, 690, y + 45, 580, 64,
-                           [text(points, 44, GOLD, "left"), same_everywhere(points)]))
+                           [text(points, 44, GOLD, "left", fit=fitted(44)), same_everywhere(points)]))
         else:
-            kids.append(Ui("tituloAsesino", 690, y - 50, 580, 80, [text("Asesino", 56, INK, "left")]))
-            kids.append(Ui("tituloAsesinoConteni", 690, y + 40, 580, 110, [text("", 40, GOLD, "left")]))
+            kids.append(Ui("tituloAsesino", 690, y - 50, 580, 80, [text("Asesino", 56, INK, "left", fit=fitted(56))]))
+            kids.append(Ui("tituloAsesinoConteni", 690, y + 40, 580, 110, [text("", 40, GOLD, "left", fit=fitted(40))]))
     card = Ui("AchievementsCard", 540, 970, 1010, 1660, [image("panel")], kids)
     panel = Ui("AchievementsPanel", 540, 960, 1080, 1920, [
         HIDE_SELF,
@@ -444,7 +468,8 @@ def daily_bonus():
                   track("", "rotation", [[0, 0], [0.3, -4], [0.9, 4], [1.2, 0]])], 1.2, loop=False, auto=True),
         ]),
         Ui("BonusMoneda", 430, 1120, 110, 110, [image("icon_coin", aspect=True)]),
-        Ui("setCoindTxt", 590, 1120, 220, 120, [text("?", 96, GOLD, "left", outline=True)]),
+        Ui("setCoindTxt", 590, 1120, 220, 120, [text("?", 96, GOLD, "left", outline=True, fit=fitted(96),
+                                                     overflow="shrink")]),
         text_button("Button Reclamar", 540, 1320, 480, 160, "button", "claim", 60,
                     [CLICK, bind("DailyBonus", "diaBonifi", "RecivirRecompensa"),
                      bind("BonusCard", "Animation", "Play")]),
