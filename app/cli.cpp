@@ -41,6 +41,8 @@ const char* usageText() {
            "  --soak M                     with --headless --autoplay: M matches in a row in one process\n"
            "  --dump-store                 print the player data store as one JSON object\n"
            "  --pending-notifications      print the pending reminders as a JSON array\n"
+           "  --check-layout               lay out every text of every scene in every language; one JSON\n"
+           "                               line per text that does not fit, a summary; exit 1 on any\n"
            "  --data-dir DIR               the persistent data folder\n"
            "  --lang CODE                  device language (es, en_US, ja_JP, zh_Hant_TW, ...)\n"
            "  --seed S                     seed of the random generator\n"
@@ -72,6 +74,7 @@ std::optional<Options> parseCommandLine(int argc, char** argv, std::string& erro
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--dump-store") o.dumpStore = true;
         else if (a == "--pending-notifications") o.pendingNotifications = true;
+        else if (a == "--check-layout") o.checkLayout = true;
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;

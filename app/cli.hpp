@@ -17,6 +17,7 @@ struct Options {
     bool autoplay = false;
     bool dumpStore = false;
     bool pendingNotifications = false;
+    bool checkLayout = false;
     bool help = false;
     bool version = false;
     std::string scenario;

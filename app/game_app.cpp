@@ -9,6 +9,7 @@
 #include "app/autoplay.hpp"
 #include "app/build_info.hpp"
 #include "app/content_dir.hpp"
+#include "app/layout_check.hpp"
 #include "app/register.hpp"
 #include "app/scenario.hpp"
 #include "app/soak.hpp"
@@ -125,6 +126,21 @@ int runScenarioMode(const Options& o) {
     services.store->checkpoint();
     engine::Log::setSink(nullptr);
     return status;
+}
+
+// Every text of every scene in every language, laid out with the real font; exit 1 on any problem.
+int runLayoutCheck() {
+    Loaded l;
+    if (!loadContent(l)) return 1;
+    auto metrics = engine::createTextMetrics();
+    LayoutCheckSummary s = checkLayout(*l.content, *metrics, [](const json& problem) { std::cout << problem.dump() << '\n'; });
+    std::cout << json{{"summary", {{"scenes", s.scenes},
+                                    {"languages", layoutCheckLanguages().size()},
+                                    {"elements", s.elements},
+                                    {"cases", s.cases},
+                                    {"problems", s.problems}}}}.dump()
+              << std::endl;
+    return s.problems > 0 ? 1 : 0;
 }
 
 // Content, headless services and a world that draws only for captures: what the bot's modes share.
@@ -275,6 +291,7 @@ int run(const Options& o) {
         std::cout << a.dump() << '\n';
         return 0;
     }
+    if (o.checkLayout) return runLayoutCheck();
     if (!o.scenario.empty()) return runScenarioMode(o);
     if (o.soak) return runSoakMode(o);
     if (o.autoplay && o.headless) return runAutoplayMatch(o);

@@ -7,4 +7,5 @@ set(APP_LIB_SOURCES
   app/soak.cpp
   app/content_dir.cpp
   app/build_info.cpp
+  app/layout_check.cpp
 )

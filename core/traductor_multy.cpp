@@ -23,6 +23,16 @@ void TraductorMulty::describe(engine::FieldVisitor& v) {
     v.field("TextGeneral", TextGeneral, FieldKind::Code);
 }
 
+namespace {
+
+const std::string& column(const TraductorMulty& t, GameLanguage lang) {
+    const std::string* columns[] = {&t.Españols, &t.Ingless, &t.Portugues, &t.Frances, &t.Italiano, &t.Aleman,
+                                    &t.Japones,  &t.Indonesio, &t.Koreano, &t.Chino,   &t.Ruso};
+    return *columns[size_t(lang)];
+}
+
+}  // namespace
+
 void TraductorMulty::start() {
     TextGeneral.id = gameObject().id();
     engine::Text* text = TextGeneral.get();
@@ -30,9 +40,11 @@ void TraductorMulty::start() {
         engine::Log::error("TraductorMulty on \"" + gameObject().name() + "\" has no Text to set");
         return;
     }
-    const std::string* columns[] = {&Españols, &Ingless, &Portugues, &Frances, &Italiano, &Aleman,
-                                    &Japones, &Indonesio, &Koreano, &Chino, &Ruso};
-    text->setText(*columns[size_t(currentGameLanguage())]);
+    text->setText(column(*this, currentGameLanguage()));
+}
+
+void TraductorMulty::possibleTexts(const engine::TextSink& sink) const {
+    if (const engine::Text* text = gameObject().getComponent<engine::Text>()) sink(*text, column(*this, currentGameLanguage()));
 }
 
 }  // namespace game

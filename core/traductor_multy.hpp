@@ -12,6 +12,7 @@ class TraductorMulty final : public engine::Component {
 public:
     void describe(engine::FieldVisitor& v) override;
     void start() override;
+    void possibleTexts(const engine::TextSink& sink) const override;
 
     std::string Españols, Ingless, Portugues, Frances, Italiano, Aleman, Japones, Indonesio, Koreano, Chino, Ruso;
     engine::ComponentRef<engine::Text> TextGeneral;

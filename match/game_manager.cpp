@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/language.hpp"
+#include "core/shown_texts.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
 #include "engine/store.hpp"
@@ -88,6 +89,14 @@ GameManager* matchManager() {
     if (!w) return nullptr;
     engine::GameObject* o = w->find("Manager control");
     return o ? o->getComponent<GameManager>() : nullptr;
+}
+
+void GameManager::possibleTexts(const engine::TextSink& sink) const {
+    for (const auto* ref : {&puntos, &puntosDeath, &totalMoney}) offerText(sink, *ref, kWidestCount);
+    for (const LadderStep& step : kLadder) {
+        offerText(sink, logroName, pick(step.name, currentGameLanguage()));
+        offerText(sink, logroCont, step.points);
+    }
 }
 
 void GameManager::describe(engine::FieldVisitor& v) {

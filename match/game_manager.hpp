@@ -14,6 +14,7 @@ public:
     GameManager() { SichOversound = true; }
     void describe(engine::FieldVisitor& v) override;
     void awake() override;
+    void possibleTexts(const engine::TextSink& sink) const override;
     void start() override;
     void update() override;
 

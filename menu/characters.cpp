@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "core/shown_texts.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
 #include "engine/store.hpp"
@@ -40,6 +41,10 @@ void selectPlayer::describe(engine::FieldVisitor& v) {
     v.operation("Atras", &selectPlayer::Atras);
     v.operation("MostrarPlayer", &selectPlayer::MostrarPlayer);
     v.operation("Seleccionar", &selectPlayer::Seleccionar);
+}
+
+void selectPlayer::possibleTexts(const engine::TextSink& sink) const {
+    for (const char* n : kNames) offerText(sink, namePlayer, n);
 }
 
 void selectPlayer::start() {

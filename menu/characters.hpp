@@ -10,6 +10,7 @@ class selectPlayer final : public engine::Component {
 public:
     void describe(engine::FieldVisitor& v) override;
     void start() override;
+    void possibleTexts(const engine::TextSink& sink) const override;
     void Siguiente();
     void Atras();
     void MostrarPlayer();

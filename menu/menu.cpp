@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "core/shown_texts.hpp"
 #include "engine/device.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
@@ -146,6 +147,11 @@ void Menu::update() {
     SelectSound();
     setActive(exitpanel, true, "exitpanel");
     engine::Log::game("Tienda On");
+}
+
+void Menu::possibleTexts(const engine::TextSink& sink) const {
+    for (const auto* ref : {&moneyTotalTxt, &record1Txt, &record2Txt, &record3Txt}) offerText(sink, *ref, kWidestCount);
+    for (const char* name : kDisplayNames) offerText(sink, capsulaName, name);
 }
 
 void Menu::MostrarRecord() {

@@ -15,6 +15,7 @@ public:
     void describe(engine::FieldVisitor& v) override;
     void start() override;
     void update() override;
+    void possibleTexts(const engine::TextSink& sink) const override;
 
     void MostrarRecord();
     void VerificarSelection();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/language.hpp"
+#include "core/shown_texts.hpp"
 #include "engine/device.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
@@ -108,6 +109,15 @@ void logro::start() {
     engine::Log::game("virus muertos: " + std::to_string(enemyDeath));
 }
 
+void logro::possibleTexts(const engine::TextSink& sink) const {
+    const GameLanguage lang = currentGameLanguage();
+    offerText(sink, tituloAsesinoConteni, pick(kAssassinDone, lang));
+    offerText(sink, tituloAsesinoConteni, std::string(pick(kAssassinProgress, lang)) + std::string(kWidestCount) + "/10.000) enemigos");
+    offerText(sink, tituloAsesino, pick(kAssassinTitle, lang));
+    for (int n = 0; n <= int(kAchievements.size()); ++n)
+        offerText(sink, tituloEncabezado, std::string(pick(kHeader, lang)) + std::to_string(n) + "/5)");
+}
+
 void logro::TituloSHow() {
     setText(tituloEncabezado, std::string(pick(kHeader, currentGameLanguage())) + std::to_string(logrosNum) + "/5)",
             "tituloEncabezado");
@@ -152,6 +162,10 @@ void diaBonifi::start() {
 void diaBonifi::SetRewardDay() {
     if (engine::GameObject* panel = DayRewars.get()) panel->setActive(true);
     else engine::Log::warnOnce("diaBonifi.DayRewars", "diaBonifi: DayRewars is not set");
+}
+
+void diaBonifi::possibleTexts(const engine::TextSink& sink) const {
+    for (int n = kBonusMin; n < kBonusEnd; ++n) offerText(sink, setCoindTxt, std::to_string(n));
 }
 
 void diaBonifi::RecivirRecompensa() {

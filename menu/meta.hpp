@@ -12,6 +12,7 @@ class logro final : public engine::Component {
 public:
     void describe(engine::FieldVisitor& v) override;
     void start() override;
+    void possibleTexts(const engine::TextSink& sink) const override;
     void TituloSHow();
     engine::SpriteRef crowoff, crowOn, trofeOff, trofeOn;
     engine::ComponentRef<engine::Text> tituloAsesinoConteni;
@@ -26,6 +27,7 @@ class diaBonifi final : public engine::Component {
 public:
     void describe(engine::FieldVisitor& v) override;
     void start() override;
+    void possibleTexts(const engine::TextSink& sink) const override;
     void SetRewardDay();
     void RecivirRecompensa();
     void DestruirPanel();

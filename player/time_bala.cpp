@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/shown_texts.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
 #include "engine/store.hpp"
@@ -92,6 +93,8 @@ void timeBala::awake() {
     shoterBala = *rows[selectedCap - 1];
     if (engine::AudioSource* s = ouput.get()) s->setClip(capsuleGo);
 }
+
+void timeBala::possibleTexts(const engine::TextSink& sink) const { offerText(sink, monedastxt, kWidestCount); }
 
 void timeBala::start() {
     objPool.clear();

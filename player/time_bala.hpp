@@ -13,6 +13,7 @@ class timeBala final : public engine::Component {
 public:
     void describe(engine::FieldVisitor& v) override;
     void awake() override;
+    void possibleTexts(const engine::TextSink& sink) const override;
     void start() override;
     void update() override;
     void onTriggerEnter(engine::GameObject& other) override;

@@ -11,6 +11,7 @@
 #include "engine/log.hpp"
 #include "engine/world.hpp"
 #include "fixed_clock.hpp"
+#include "font_metrics.hpp"
 #include "icu_locale.hpp"
 #include "notification_list.hpp"
 #include "offscreen_renderer.hpp"
@@ -131,6 +132,8 @@ std::vector<Notification> pendingNotificationsIn(const std::string& dataDir) {
     NotificationList list(dataDir, clock);
     return list.pending();
 }
+
+std::unique_ptr<TextMetrics> createTextMetrics() { return std::make_unique<FontMetrics>(); }
 
 void advanceClock(Clock& clock, double seconds) {
     if (auto* c = dynamic_cast<SettableClock*>(&clock)) c->advance(seconds);

@@ -1,6 +1,8 @@
 #pragma once
 // The base of every component. Each hook is a virtual that does nothing by default; the engine calls
 // the hooks only while the component's object is active in the hierarchy.
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "engine/input.hpp"
@@ -12,7 +14,11 @@ class World;
 class GameObject;
 class Store;
 class Random;
+class Text;
 struct Time;
+
+// Takes, for the layout check, one text that a component may write into a UI text element.
+using TextSink = std::function<void(const Text& element, const std::string& text)>;
 
 struct ComponentType {
     const char* name;
@@ -58,6 +64,9 @@ public:
     virtual void onDestroy() {}
     // True for components that take UI pointer events (the element must also have a RectTransform).
     virtual bool wantsPointer() const { return false; }
+    // Every text this component may write into a UI text element, in the game language of the
+    // moment, each number at its widest: what the layout check lays out besides an element's own text.
+    virtual void possibleTexts(const TextSink& /*sink*/) const {}
 
     GameObject& gameObject() const { return *m_owner; }
     World& world() const;

@@ -46,6 +46,8 @@ bool writePng(const RgbImage& image, const std::string& path, std::string& error
 bool writePngWithAlpha(const Bitmap& image, const std::string& path, std::string& error);
 // The reminders pending in a data folder.
 std::vector<Notification> pendingNotificationsIn(const std::string& dataDir);
+// The text font's measurements and line breaks, as the desktop and headless renderers use them.
+std::unique_ptr<TextMetrics> createTextMetrics();
 // Advances a headless settable clock (no-op for other clocks).
 void advanceClock(Clock& clock, double seconds);
 

@@ -1,0 +1,185 @@
+#include "app/layout_check.hpp"
+
+#include <fmt/format.h>
+
+#include <climits>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "engine/audio.hpp"
+#include "engine/components.hpp"
+#include "engine/device.hpp"
+#include "engine/game_object.hpp"
+#include "engine/log.hpp"
+#include "engine/store.hpp"
+#include "engine/world.hpp"
+
+namespace app {
+
+using nlohmann::json;
+
+namespace {
+
+class CheckLocale final : public engine::Locale {
+public:
+    std::string code = "en";
+    std::string localeCode() const override { return code; }
+    void setLocaleCode(std::string_view c) override { code = std::string(c); }
+    std::string dateText(const engine::LocalDateTime& t) const override { return fmt::format("{}:{}:{}", t.day, t.month, t.year); }
+};
+
+class CheckClock final : public engine::Clock {
+public:
+    engine::LocalDateTime at{2024, 6, 3, 12, 0, 0};
+    engine::LocalDateTime now() const override { return at; }
+    int64_t epochSeconds() const override { return 1717416000; }
+    void set(const engine::LocalDateTime& when) override { at = when; }
+};
+
+// The check asks nothing of a device; what the scenes ask of one goes nowhere.
+class QuietDevice final : public engine::Device {
+public:
+    void vibrate(int) override {}
+    void share(const engine::ShareRequest&) override {}
+    void cancelAllNotifications() override {}
+    void scheduleNotification(const engine::Notification&) override {}
+    std::vector<engine::Notification> pendingNotifications() const override { return {}; }
+    void openUrl(const std::string&) override {}
+    void quit() override {}
+    bool quitRequested() const override { return false; }
+};
+
+// What the store holds for the check: counts at their widest, every achievement earned.
+void widestStore(engine::Store& s) {
+    for (const char* key : {"monedas", "Record", "Record2", "Record3", "virusDth"}) s.setInt(key, INT32_MAX);
+    for (const char* key : {"Principiante", "Guerrero", "Profesional", "Leyenda", "Asesino"}) s.setInt(key, 1);
+    s.setInt("logro", 5);
+    s.setInt("inicount", 1);
+    s.setInt("ShowCapsule", 1);
+    s.setInt("StadoSonido", 0);
+    s.setInt("StadoMusic", 0);
+}
+
+// The scenes' own log lines would bury the report; warnings and errors still go where they went.
+class QuietGameLines {
+public:
+    QuietGameLines() {
+        m_previous = engine::Log::setSink([this](engine::LogLevel level, std::string_view line) {
+            if (level < engine::LogLevel::Warn) return;
+            if (m_previous) m_previous(level, line);
+            else std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
+        });
+    }
+    ~QuietGameLines() { engine::Log::setSink(std::move(m_previous)); }
+    QuietGameLines(const QuietGameLines&) = delete;
+    QuietGameLines& operator=(const QuietGameLines&) = delete;
+
+private:
+    engine::Log::Sink m_previous;
+};
+
+std::string pathOf(const engine::GameObject& o) {
+    return o.parent() ? pathOf(*o.parent()) + "/" + o.name() : o.name();
+}
+
+std::string codePoints(const std::vector<char32_t>& cs) {
+    std::string out;
+    for (char32_t c : cs) out += fmt::format("{}U+{:04X}", out.empty() ? "" : " ", uint32_t(c));
+    return out;
+}
+
+const char* overflowName(engine::TextOverflow o) {
+    return o == engine::TextOverflow::Shrink ? "shrink" : o == engine::TextOverflow::Clip ? "clip" : "wrap";
+}
+
+float round1(float v) { return float(std::lround(v * 10)) / 10; }
+
+}  // namespace
+
+const std::vector<std::string>& layoutCheckLanguages() {
+    static const std::vector<std::string> codes = {"es", "en", "pt", "fr", "it", "de", "ja", "id", "ko", "zh", "ru", "ca"};
+    return codes;
+}
+
+LayoutCheckSummary checkLayout(engine::Content& content, engine::TextMetrics& metrics,
+                               const std::function<void(const json&)>& report) {
+    QuietGameLines quiet;
+    engine::Services services;
+    services.store = std::make_unique<engine::MemoryStore>();
+    auto locale = std::make_unique<CheckLocale>();
+    CheckLocale& lang = *locale;
+    services.locale = std::move(locale);
+    services.clock = std::make_unique<CheckClock>();
+    services.device = std::make_unique<QuietDevice>();
+    services.audio = std::make_unique<engine::NullAudio>();
+    widestStore(*services.store);
+    engine::World world(services, content, 1);
+
+    LayoutCheckSummary sum;
+    engine::TextLayout layout;
+    std::vector<char32_t> missing;
+    for (int scene = 0; scene < content.sceneCount(); ++scene) {
+        lang.code = "en";
+        world.loadScene(scene);
+        world.stepFrame(1.0f / 60.0f);
+        const std::string name = content.sceneName(scene);
+        if (world.activeSceneIndex() != scene) {
+            report({{"scene", name}, {"problem", "the scene does not load"}, {"error", world.loadError()}});
+            ++sum.problems;
+            continue;
+        }
+        ++sum.scenes;
+        // A problem found in several languages is one line, naming them all.
+        std::map<std::pair<std::string, std::string>, json> found;
+        std::set<const engine::Text*> elements;
+        for (const std::string& code : layoutCheckLanguages()) {
+            lang.code = code;
+            std::set<std::pair<const engine::Text*, std::string>> cases;
+            const engine::TextSink sink = [&](const engine::Text& t, const std::string& text) { cases.insert({&t, text}); };
+            world.forEachObject([&](engine::GameObject& o) {
+                for (const auto& c : o.components()) {
+                    if (&c->type() == &engine::Text::staticType()) sink(static_cast<const engine::Text&>(*c), static_cast<const engine::Text&>(*c).text);
+                    c->possibleTexts(sink);
+                }
+            });
+            for (const auto& [t, text] : cases) {
+                const auto* rt = t->gameObject().getComponent<engine::RectTransform>();
+                if (!rt || text.empty()) continue;  // drawn nowhere, or nothing to draw
+                elements.insert(t);
+                ++sum.cases;
+                const engine::TextFit fit = t->fit();
+                const float w = std::abs(rt->size.x), h = std::abs(rt->size.y);
+                engine::layoutText(&metrics, text, w, h, fit, layout);
+                missing.clear();
+                metrics.missingGlyphs(text, fit.bold, missing);
+                auto add = [&](const char* problem, json detail) {
+                    json& line = found[{pathOf(t->gameObject()) + "\n" + problem, text}];
+                    if (line.is_null()) {
+                        line = {{"scene", name}, {"object", pathOf(t->gameObject())}, {"problem", problem}, {"text", text},
+                                {"langs", json::array()}};
+                        line.update(detail);
+                    }
+                    line["langs"].push_back(code);
+                };
+                if (!layout.fits)
+                    add("does not fit", {{"box", {w, h}},
+                                         {"minSize", fit.minSize},
+                                         {"overflow", overflowName(fit.overflow)},
+                                         {"needs", {round1(layout.width), round1(layout.height)}},
+                                         {"lines", layout.lines.size()}});
+                if (!missing.empty()) add("missing glyphs", {{"glyphs", codePoints(missing)}});
+            }
+        }
+        sum.elements += int(elements.size());
+        for (auto& [key, line] : found) {
+            report(line);
+            ++sum.problems;
+        }
+    }
+    return sum;
+}
+
+}  // namespace app
