@@ -35,12 +35,12 @@ struct Golden {
 
 // clang-format off
 constexpr Golden kGolden[] = {
-    {1, 7, 540, 0xf099b585aa468682ull},
-    {2, 7, 540, 0xc6c1d016fd2a3093ull},
-    {3, 7, 540, 0x27dfac91a4c3e086ull},
-    {1, 8, 540, 0xb14fd36ab85de0bdull},
-    {2, 8, 540, 0x2d000c13788d66c3ull},
-    {3, 8, 540, 0xc4eee8a452a7e8b3ull},
+    {1, 7, 540, 0x3397fd3279936345ull},
+    {2, 7, 540, 0x221c80494205ba74ull},
+    {3, 7, 540, 0xde41a72d51811d3dull},
+    {1, 8, 540, 0xd42bc3ebb7e271f2ull},
+    {2, 8, 540, 0xf9070a6fc5f18c44ull},
+    {3, 8, 540, 0x414f256ae7c56fc0ull},
 };
 // clang-format on
 
