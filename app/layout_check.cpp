@@ -145,7 +145,9 @@ LayoutCheckSummary checkLayout(engine::Content& content, engine::TextMetrics& me
                     c->possibleTexts(sink);
                 }
             });
-            for (const auto& [t, text] : cases) {
+            for (const auto& c : cases) {
+                const engine::Text* t = c.first;  // named, not bound: lambdas below capture them
+                const std::string& text = c.second;
                 const auto* rt = t->gameObject().getComponent<engine::RectTransform>();
                 if (!rt || text.empty()) continue;  // drawn nowhere, or nothing to draw
                 elements.insert(t);

@@ -79,7 +79,6 @@ private:
     bool m_haveViewport = false;
     Color m_clear{0, 0, 0, 1};
     bool m_drawnSinceBegin = false;
-    uint64_t m_useCounter = 0;
     uint64_t m_frame = 0;
 };
 
