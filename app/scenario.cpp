@@ -196,15 +196,16 @@ int runScenario(engine::World& world, const Scenario& s, const ScenarioHooks& ho
     };
     if (s.scene.is_number_integer()) world.loadScene(sceneNumber(s.scene));
     else world.loadSceneFile(sceneFilePath(s, world.content()));
-    // The step whose scene load the next frame carries out (0: the scenario's own scene).
-    std::optional<int> loadingStep = 0;
+    // The step whose scene load the next frame carries out (0: the scenario's own scene, -1: none).
+    // A plain int: GCC 12 at -O3 takes a std::optional here for maybe-uninitialized.
+    int loadingStep = 0;
     auto frame = [&] {
         world.stepFrame(hooks.frameDt);
         if (hooks.afterFrame) hooks.afterFrame();
-        if (loadingStep && !world.hasPendingLoad()) {
+        if (loadingStep >= 0 && !world.hasPendingLoad()) {
             if (!world.loadError().empty())
-                fail(*loadingStep ? fmt::format("step {}: {}", *loadingStep, world.loadError()) : world.loadError());
-            loadingStep.reset();
+                fail(loadingStep ? fmt::format("step {}: {}", loadingStep, world.loadError()) : world.loadError());
+            loadingStep = -1;
         }
     };
     engine::Vec2 lastTouch;
