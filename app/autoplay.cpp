@@ -1,5 +1,7 @@
 #include "app/autoplay.hpp"
 
+#include "app/novice.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -523,7 +525,7 @@ void AutoPilot::update() {
     if (!gm->gameStated) return;
     if (m_runningSince < 0) m_runningSince = time().time;
     lastDecision = chooseDirection();
-    m_wantDir = lastDecision;
+    m_wantDir = hands ? hands->move(lastDecision) : lastDecision;
 }
 
 namespace {
@@ -553,6 +555,7 @@ AutoplayResult playOneMatch(engine::World& world, const AutoplayOptions& o) {
     if (engine::Button* b = findControl(world, "JugarGame" + std::to_string(o.level))) b->press();
     else world.loadScene(o.level);
     int32_t killsBefore = world.store().getInt("virusDth");
+    int32_t coinsBefore = world.store().getInt("monedas");
     AutoPilot* pilot = nullptr;
     double startedAt = -1, endedAt = -1;
     game::GameManager* gm = nullptr;
@@ -563,7 +566,7 @@ AutoplayResult playOneMatch(engine::World& world, const AutoplayOptions& o) {
         if (!gm) continue;
         if (!pilot) {
             if (GameObject* player = world.find("Player")) {
-                pilot = &player->addComponent<AutoPilot>();
+                pilot = &addPilot(*player, o.profile, o.seed);
                 if (o.maxSeconds) pilot->giveUpAfter = *o.maxSeconds;
             }
         }
@@ -577,12 +580,12 @@ AutoplayResult playOneMatch(engine::World& world, const AutoplayOptions& o) {
         return r;
     }
     engine::Store& st = world.store();
-    auto* weapon = world.find("Player") ? world.find("Player")->getComponent<game::timeBala>() : nullptr;
     r.line = {{"level", o.level},
               {"seed", o.seed},
               {"score", gm->virusMuertos},
               {"kills", st.getInt("virusDth") - killsBefore},
-              {"coins", weapon ? weapon->monedas : 0},
+              // What was banked: a coin picked up after the fatal contact counts on the field, not in the bank.
+              {"coins", st.getInt("monedas") - coinsBefore},
               {"seconds", std::round((endedAt - std::max(startedAt, 0.0)) * 100) / 100},
               {"frames", frames},
               {"records", {st.getInt("Record"), st.getInt("Record2"), st.getInt("Record3")}},
@@ -604,7 +607,7 @@ void AutoplayDemo::tick(engine::World& world) {
         return;
     }
     if (GameObject* player = world.find("Player"); player && !player->getComponent<AutoPilot>())
-        player->addComponent<AutoPilot>();
+        addPilot(*player, m_profile, uint64_t(m_level) * 7919u + uint64_t(world.time().frameCount));
     if (gm->inigame && !gm->gameStated && gm->door) {
         if (m_wait < 0) m_wait = world.time().unscaledTime + 3;
         if (world.time().unscaledTime < m_wait) return;

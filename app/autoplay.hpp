@@ -20,6 +20,15 @@ class World;
 
 namespace app {
 
+// What stands between the bot's decision and the finger on the joystick. None: the bot's own hands,
+// quick and exact (the expert). Another player profile puts its own here (see novice.hpp).
+class Hands {
+public:
+    virtual ~Hands() = default;
+    // The horizontal input to send this frame, given the one the bot has just decided on.
+    virtual float move(float decision) = 0;
+};
+
 class AutoPilot final : public engine::Component {
     PYX_COMPONENT(AutoPilot)
 public:
@@ -31,6 +40,8 @@ public:
     // itself and its coins are banked as in any match.
     double giveUpAfter = 600;
     float lastDecision = 0;  // the horizontal input chosen in the last frame
+    // Lives on the same object as the pilot (added together, destroyed together); may be null.
+    Hands* hands = nullptr;
 
     // One thing on the screen as the bot follows it.
     enum class Kind : uint8_t { Virus, Shot, Bacterium, Mite, Pickup };
@@ -117,8 +128,13 @@ struct AutoplayResult {
     int exitCode = 0;
 };
 
+// Who the bot plays as: the expert, or a first-time player (slow to react, imprecise, and still until
+// something comes near).
+enum class BotProfile { Expert, Novice };
+
 struct AutoplayOptions {
     int level = 1;
+    BotProfile profile = BotProfile::Expert;
     uint64_t seed = 1;
     std::optional<double> maxSeconds;
     float frameDt = 1.0f / 60.0f;
@@ -128,9 +144,11 @@ struct AutoplayOptions {
 // Drives a demo in the window: from the menu into each level in turn, the bot plays, back to the menu.
 class AutoplayDemo {
 public:
+    explicit AutoplayDemo(BotProfile profile = BotProfile::Expert) : m_profile(profile) {}
     void tick(engine::World& world);
 
 private:
+    BotProfile m_profile;
     int m_level = 0;
     double m_wait = -1;
 };

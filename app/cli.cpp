@@ -32,7 +32,8 @@ bool number(std::string_view s, T& out) {
 const char* usageText() {
     return "usage: pyxalo [options]\n"
            "  (no options)                 play in a window\n"
-           "  --autoplay                   the built-in bot plays (in the window, or with --headless)\n"
+           "  --autoplay[=PROFILE]         the built-in bot plays (in the window, or with --headless);\n"
+           "                               PROFILE expert (the default) or novice, a first-time player\n"
            "  --headless                   run without a window\n"
            "  --level N                    start in scene N (1 to 3 are the levels; 0 the menu)\n"
            "  --scenario FILE              with --headless: run a scripted scenario, print JSON lines\n"
@@ -72,6 +73,14 @@ std::optional<Options> parseCommandLine(int argc, char** argv, std::string& erro
         const char* v = nullptr;
         if (a == "--headless") o.headless = true;
         else if (a == "--autoplay") o.autoplay = true;
+        else if (a.substr(0, 11) == "--autoplay=") {
+            o.autoplay = true;
+            o.botProfile = std::string(a.substr(11));
+            if (o.botProfile != "expert" && o.botProfile != "novice") {
+                error = "--autoplay= takes expert or novice";
+                return std::nullopt;
+            }
+        }
         else if (a == "--dump-store") o.dumpStore = true;
         else if (a == "--pending-notifications") o.pendingNotifications = true;
         else if (a == "--check-layout") o.checkLayout = true;

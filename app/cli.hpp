@@ -15,6 +15,7 @@ inline constexpr double kMaxMatchSeconds = 86400;
 struct Options {
     bool headless = false;
     bool autoplay = false;
+    std::string botProfile = "expert";  // --autoplay=expert or --autoplay=novice
     bool dumpStore = false;
     bool pendingNotifications = false;
     bool checkLayout = false;

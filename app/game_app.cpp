@@ -176,6 +176,7 @@ int runAutoplayMatch(const Options& o) {
     HeadlessGame g;
     if (!g.open(o)) return g.refused ? 2 : 1;
     AutoplayOptions ao;
+    ao.profile = o.botProfile == "novice" ? BotProfile::Novice : BotProfile::Expert;
     ao.level = o.level >= 1 ? o.level : 1;
     ao.seed = o.seed.value_or(1);
     ao.maxSeconds = o.maxSeconds;
@@ -230,7 +231,7 @@ int runGame(const Options& o) {
     world.loadScene(firstScene(o));
     world.skipUnchangedFrames = host != nullptr;
     std::optional<AutoplayDemo> demo;
-    if (o.autoplay) demo.emplace();
+    if (o.autoplay) demo.emplace(o.botProfile == "novice" ? BotProfile::Novice : BotProfile::Expert);
     int64_t frames = 0;
     auto last = std::chrono::steady_clock::now();
     bool running = true;

@@ -4,6 +4,7 @@ set(APP_LIB_SOURCES
   app/scenario.cpp
   app/game_app.cpp
   app/autoplay.cpp
+  app/novice.cpp
   app/soak.cpp
   app/content_dir.cpp
   app/build_info.cpp

@@ -48,8 +48,8 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     // One match in a fresh data folder; the bot stops dodging after 40 s so the match ends soon.
-    Played play(const std::string& data, uint64_t seed) {
-        return runPyxalo("--headless --autoplay --level " + std::to_string(GetParam()) + " --seed " +
+    Played play(const std::string& data, uint64_t seed, const std::string& profile = "expert") {
+        return runPyxalo("--headless --autoplay=" + profile + " --level " + std::to_string(GetParam()) + " --seed " +
                              std::to_string(seed) + " --max-seconds 40 --data-dir " + (dir / data).string(),
                          dir / "stderr.txt");
     }
@@ -89,6 +89,17 @@ TEST_P(AutoplayMatch, TheSameSeedPlaysTheSameMatch) {
     ASSERT_EQ(a.status, 0) << a.out;
     ASSERT_EQ(b.status, 0) << b.out;
     EXPECT_EQ(a.out, b.out);
+}
+
+// The novice's slowness and errors come from its own generator: a seed still replays its match, and
+// its matches end by themselves with a banked result like the expert's.
+TEST_P(AutoplayMatch, TheNoviceReplaysItsMatch) {
+    Played a = play("a", 5, "novice"), b = play("b", 5, "novice");
+    ASSERT_EQ(a.status, 0) << a.out;
+    EXPECT_EQ(a.out, b.out);
+    nlohmann::json line = nlohmann::json::parse(a.out, nullptr, false);
+    ASSERT_TRUE(line.is_object()) << a.out;
+    EXPECT_EQ(store("a")["monedas"].get<int>(), kFirstStartCoins + line["coins"].get<int>());
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AutoplayMatch, ::testing::Values(1, 2, 3),

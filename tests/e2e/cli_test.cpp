@@ -149,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValue{"frameDtInfinite", "--headless --autoplay --level 1 --frame-dt inf", "--frame-dt"},
                       BadValue{"maxSecondsInfinite", "--headless --autoplay --level 1 --max-seconds inf", "--max-seconds"},
                       BadValue{"maxSecondsNotANumber", "--headless --autoplay --level 1 --max-seconds nan", "--max-seconds"},
-                      BadValue{"maxSecondsAbsurd", "--headless --autoplay --level 1 --max-seconds 1e300", "--max-seconds"}),
+                      BadValue{"maxSecondsAbsurd", "--headless --autoplay --level 1 --max-seconds 1e300", "--max-seconds"},
+                      BadValue{"unknownBotProfile", "--headless --autoplay=pro --level 1", "--autoplay"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 struct FailingLoad {
