@@ -28,9 +28,10 @@ FLOOR_TOP = PLAYER_Y - 0.25  # top of the floor's collider, camera-local
 FLOOR_REACH = 2.8     # height of the floor's collider
 FLOOR_WIDTH = 400.0
 CEILING_Y = 10.45     # camera-local: just above the top of the view
-# Camera-local rows of spawn points, alternating. Low enough that a fast virus gives little warning
-# (the late game's danger grows with the speeds), high enough that a slow one is a target for a while.
-SPAWN_Y = (6.8, 6.2)
+# Camera-local rows of spawn points, alternating, in view near the top: every virus is seen where it
+# appears, with the whole height of the screen to judge its path (the late game's danger still grows
+# with the speeds), and a slow one is a target for a while.
+SPAWN_Y = (7.6, 7.0)
 PX_PER_UNIT = 96.0
 BG_TILES = 20         # background tiles either side of the start: a long run still has ground under it
 
@@ -266,12 +267,18 @@ PICKUPS = {
 }
 
 
+# What a king drops, one entry drawn evenly: coins most of the time, so that a new player's matches add up
+# to a capsule (the cheapest within about half an hour of play, the shop within about ten hours, with
+# the daily bonus), and now and then a power.
+KING_DROPS = ["MonedaPowerUp"] * 6 + ["EscudoPowerUp", "MaxPowerUp", "AtomicPowerUp"]
+
+
 def pickup_templates():
     out = {}
     for key, (name, tag, spr, size) in PICKUPS.items():
         comps = [body(), circle(0.38), sprite(spr, order=7, size=size),
                  # Drops home in from anywhere in view, slowly enough to dodge viruses on the way.
-                 comp("powerUp", Speed=3.2, visionRadius=22)]
+                 comp("powerUp", Speed=4.2, visionRadius=22)]
         if tag == "atomic":
             comps.append(comp("GiroAura", velocidad=2))
         out[key] = obj(name, comps, tag=tag)
@@ -299,6 +306,9 @@ VIRUSES = {
     "VirusRojoGrande": ("Virus Rojo Grande", "virus_red", 3, 0.58, [1.3, 1.3], SIDES + AT_CAPSULE, True, False,
                         "#ff8a8f"),
     "VirusMorado": ("Virus Morado", "virus_purple", 3, 0.5, [1.1, 1.1], SIDES + AT_CAPSULE, False, False, "#c07bff"),
+    # A small king: two lives, and it comes down by the capsule rather than at it. Its drops pay for
+    # the shop, so it is common from the first seconds on.
+    "VirusReyChico": ("Virus Rey Chico", "virus_king", 2, 0.56, [1.2, 1.2], SIDES + ["Piso"], False, True, "#ffb35c"),
     "VirusRey": ("Virus Rey", "virus_king", 3, 0.68, [1.5, 1.5], SIDES + ["player"], False, True, "#ff8a3d"),
     "VirusReyFuerte": ("Virus Rey Fuerte", "virus_king", 4, 0.75, [1.65, 1.65], SIDES + ["player", "player"], True,
                        True, "#ffd34d"),
@@ -308,7 +318,7 @@ VIRUSES = {
 def virus_templates():
     out = {}
     for key, (name, spr, lives, radius, size, targets, hunter, king, colour) in VIRUSES.items():
-        enemy = comp("Enemy", rey=king, itensPotenciado=list(PICKUPS) if king else [],
+        enemy = comp("Enemy", rey=king, itensPotenciado=KING_DROPS if king else [],
                      visionRadius=1000, vidaEnemy=lives, life=spr, death="virus_dead", ouput=name,
                      deathSound=["virus_death1", "virus_death2", "virus_death3"],
                      nombreTagObjetivo=targets, Rastro="Rastro", playerTarget=hunter)
@@ -360,20 +370,20 @@ CAPSULE_SPEED = 5.5
 EARLY_TEMPLATES = 8
 
 LEVELS = {
-    1: dict(bg="bg_level1", clear="#03161c", membrane="#ffffff", accent="#5ef2e0", spoVelo=0.5,
-            viruses=["VirusVerde", "VirusAzul", "VirusVerdeChico", "VirusRojo", "VirusRojo", "VirusAzul",
-                     "VirusRey", "VirusMorado", "VirusRojoGrande", "VirusReyFuerte"],
+    1: dict(bg="bg_level1", clear="#03161c", membrane="#ffffff", accent="#5ef2e0", spoVelo=0.4,
+            viruses=["VirusVerde", "VirusReyChico", "VirusAzul", "VirusVerdeChico", "VirusRojo", "VirusReyChico",
+                     "VirusRey", "VirusAzul", "VirusMorado", "VirusRojoGrande", "VirusReyFuerte"],
             bacteria=0, mites=0, followers=0, move_speed=CAPSULE_SPEED),
-    2: dict(bg="bg_level2", clear="#0b0519", membrane="#d6a8ff", accent="#b07cff", spoVelo=0.9,
-            viruses=["VirusVerde", "VirusAzul", "VirusRojo", "VirusMorado", "VirusVerdeChico", "VirusRey",
-                     "VirusRojo", "VirusAzul", "VirusReyFuerte", "VirusRojoGrande", "VirusReyFuerte"],
+    2: dict(bg="bg_level2", clear="#0b0519", membrane="#d6a8ff", accent="#b07cff", spoVelo=0.7,
+            viruses=["VirusVerde", "VirusReyChico", "VirusRojo", "VirusAzul", "VirusVerdeChico", "VirusRey",
+                     "VirusReyChico", "VirusMorado", "VirusReyFuerte", "VirusRojoGrande", "VirusRojo"],
             bacteria=3, mites=0, followers=0, move_speed=CAPSULE_SPEED),
     # Mites fire their first shot as soon as the level loads. They start low, close to the capsule's
     # row, so that shot lands during the countdown, where it cannot end the match: the player sees what
     # mites do before it matters. Their long reloads then space the aimed shots out.
-    3: dict(bg="bg_level3", clear="#160504", membrane="#ffe6d6", accent="#ff9a3c", spoVelo=1.2,
-            viruses=["VirusRojo", "VirusMorado", "VirusAzul", "VirusVerde", "VirusVerdeChico", "VirusRey",
-                     "VirusVerde", "VirusRojoGrande", "VirusReyFuerte", "VirusMorado", "VirusReyFuerte",
+    3: dict(bg="bg_level3", clear="#160504", membrane="#ffe6d6", accent="#ff9a3c", spoVelo=0.95,
+            viruses=["VirusRojo", "VirusReyChico", "VirusAzul", "VirusVerde", "VirusVerdeChico", "VirusRey",
+                     "VirusReyChico", "VirusMorado", "VirusReyFuerte", "VirusRojoGrande", "VirusReyFuerte",
                      "VirusRojoGrande"],
             bacteria=2, mites=2, followers=2, move_speed=CAPSULE_SPEED,
             mite_start=[(-3.4, -2.0), (3.6, -1.0)], mite_reload=[7.0, 9.0]),

@@ -35,12 +35,12 @@ struct Golden {
 
 // clang-format off
 constexpr Golden kGolden[] = {
-    {1, 7, 540, 0x3397fd3279936345ull},
-    {2, 7, 540, 0x221c80494205ba74ull},
-    {3, 7, 540, 0xde41a72d51811d3dull},
-    {1, 8, 540, 0xd42bc3ebb7e271f2ull},
-    {2, 8, 540, 0xf9070a6fc5f18c44ull},
-    {3, 8, 540, 0x414f256ae7c56fc0ull},
+    {1, 7, 540, 0x7a78b76f18c73a4cull},
+    {2, 7, 540, 0xebd9290595a4c122ull},
+    {3, 7, 540, 0x099e7b8165193a60ull},
+    {1, 8, 540, 0xe6ee9753cb36750eull},
+    {2, 8, 540, 0xdc9d6811ad8bbc0eull},
+    {3, 8, 540, 0xc581789867dfedfeull},
 };
 // clang-format on
 

@@ -44,10 +44,16 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-int liveObjects(engine::World& w) {
-    int n = 0;
-    w.forEachObject([&](engine::GameObject&) { ++n; });
-    return n;
+// Which objects are alive, folded: a frame that creates one and removes another (a kill that calls
+// in the next virus while a dead one is swept away) changes it even though the count stays.
+uint64_t liveObjects(engine::World& w) {
+    uint64_t sum = 0, mix = 0;
+    w.forEachObject([&](engine::GameObject& o) {
+        uint64_t id = (uint64_t(o.id().gen) << 32 | o.id().index) * 0x9e3779b97f4a7c15ull;
+        sum += id;
+        mix ^= id >> 17;
+    });
+    return sum ^ (mix << 1);
 }
 
 TEST(SteadyFrame, AllocatesNothing) {
@@ -71,7 +77,7 @@ TEST(SteadyFrame, AllocatesNothing) {
     int steady = 0, allocatingFrames = 0;
     long worst = 0;
     for (int i = 0; i < 400 && gm->gameStated; ++i) {
-        int before = liveObjects(*h.world);
+        uint64_t before = liveObjects(*h.world);
         long a0 = g_allocations.load();
         g_trace = trace;
         h.world->stepFrame(h.dt);
