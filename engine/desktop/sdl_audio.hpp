@@ -1,21 +1,20 @@
 #pragma once
-// Sound through SDL_mixer: each clip converted once to the device's format and kept as a chunk;
-// the mixer's channels are the voices.
+// Sound through SDL_mixer's device: each clip converted once to the device's rate, mixed by the
+// game's own Mixer (headroom and a limiter: the loudest moment never clips) in SDL_mixer's music hook.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/audio.hpp"
-
-struct Mix_Chunk;
+#include "engine/mixer.hpp"
 
 namespace engine {
 
 class SdlAudio final : public AudioDevice {
 public:
-    static constexpr int kChannels = 32;
 
     // Opens the default output device; null with `error` set when there is none.
     static std::unique_ptr<SdlAudio> create(std::string& error);
@@ -36,15 +35,14 @@ public:
     int frequency() const { return m_frequency; }
 
 private:
-    SdlAudio(int frequency, uint16_t format, int channels);
-    // The channel of a voice id that is still current, else -1.
-    int channelOf(int voice) const;
+    SdlAudio(int frequency, int channels);
+    static void fill(void* self, uint8_t* stream, int len);
 
     int m_frequency = 0;
-    uint16_t m_format = 0;
     int m_outChannels = 0;
-    std::unordered_map<int, Mix_Chunk*> m_clips;
-    std::vector<int> m_generation;  // per channel, bumped on every play
+    // The device's thread mixes while the game thread starts and stops voices.
+    mutable std::mutex m_lock;
+    Mixer m_mixer;
 };
 
 // The audio device, or NullAudio and one line saying the game runs silent when there is no device

@@ -11,6 +11,7 @@ set(ENGINE_CORE_SOURCES
   engine/src/world.cpp
   engine/src/physics_system.cpp
   engine/src/scheduler.cpp
+  engine/src/mixer.cpp
   engine/src/ui_focus.cpp
   engine/src/registry.cpp
   engine/src/random.cpp

@@ -38,7 +38,7 @@ TEST_F(SdlAudioTest, VoicesStartStopAndRunOut) {
     EXPECT_FALSE(audio->isPlaying(voice));
 
     std::vector<int> voices;
-    for (int i = 0; i < engine::SdlAudio::kChannels; ++i) voices.push_back(audio->play(1, true, 1));
+    for (int i = 0; i < engine::Mixer::kVoices; ++i) voices.push_back(audio->play(1, true, 1));
     for (int v : voices) EXPECT_GE(v, 0);
     EXPECT_EQ(audio->play(1, true, 1), -1);  // every voice busy
     audio->stop(voices[3]);

@@ -209,7 +209,24 @@ bool readEffect(DescReader& r, Tone& t) {
     return r.ok();
 }
 
-std::optional<Pcm> finishPcm(std::vector<float>& mix, double volume) {
+// `loops`: the clip repeats, so its mean is its offset exactly and is taken off; a one-shot effect goes
+// through a DC blocker instead (a step at its start or end would click).
+std::optional<Pcm> finishPcm(std::vector<float>& mix, double volume, bool loops) {
+    if (loops && !mix.empty()) {
+        double mean = 0;
+        for (float s : mix) mean += s;
+        mean /= double(mix.size());
+        for (float& s : mix) s -= float(mean);
+    } else {
+        // One pole at about 10 Hz.
+        const float r = 1.0f - 2.0f * 3.14159265f * 10.0f / float(kSynthRate);
+        float x1 = 0, y1 = 0;
+        for (float& s : mix) {
+            float y = s - x1 + r * y1;
+            x1 = s;
+            s = y1 = y;
+        }
+    }
     float peak = 0;
     for (float& s : mix) {
         s *= static_cast<float>(volume);
@@ -416,7 +433,7 @@ std::optional<Pcm> synthesizeMusic(DescReader& r, std::string& error) {
             }
         }
     }
-    return finishPcm(mix, volume);
+    return finishPcm(mix, volume, true);
 }
 
 }  // namespace
@@ -468,7 +485,7 @@ std::optional<Pcm> synthesizeSound(const nlohmann::json& desc, std::string& erro
     std::vector<float> mix(total, 0.0f);
     for (size_t i = 0; i < tones.size(); ++i)
         renderTone(tones[i], mix, static_cast<size_t>(std::lround(delays[i] * kRate)), false);
-    return finishPcm(mix, volume);
+    return finishPcm(mix, volume, false);
 }
 
 }  // namespace engine::art
