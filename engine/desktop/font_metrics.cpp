@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/line_breaks.hpp"
 #include "engine/log.hpp"
 #include "utf8.hpp"
 
@@ -91,13 +92,12 @@ void FontMetrics::breaks(std::string_view utf8, std::vector<uint32_t>& out) {
         m_breaker->iterator.reset(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
         if (U_FAILURE(status)) {
             m_breaker->iterator.reset();
-            Log::warnOnce("line-breaker", fmt::format("no line breaker ({}): lines break at spaces only", u_errorName(status)));
+            Log::warnOnce("line-breaker", fmt::format("no ICU line breaker ({}): lines break by the built-in rules", u_errorName(status)));
         }
     }
     Breaker& b = *m_breaker;
     if (!b.iterator) {
-        for (size_t i = 1; i < utf8.size(); ++i)
-            if (utf8[i - 1] == ' ' && utf8[i] != ' ') out.push_back(uint32_t(i));
+        ruleLineBreaks(utf8, out);
         return;
     }
     UErrorCode status = U_ZERO_ERROR;

@@ -30,6 +30,7 @@ set(ENGINE_CORE_SOURCES
   engine/src/components/rect_transform.cpp
   engine/src/components/image.cpp
   engine/src/text_layout.cpp
+  engine/src/line_breaks.cpp
   engine/src/components/text.cpp
   engine/src/components/button.cpp
   engine/src/components/clip_cache.cpp

@@ -1,7 +1,9 @@
-// Every text the game can show is drawn by the one font: the scenes' texts in all their languages,
-// and the tables the code fills texts from.
+// Every text the game can show is drawn by the one font (the scenes' texts in all their languages,
+// and the tables the code fills texts from), and breaks into lines at the same places whether ICU or
+// the browser build's rules find them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/desktop/font_metrics.hpp"
+#include "engine/line_breaks.hpp"
 
 namespace {
 
@@ -41,10 +44,38 @@ std::vector<std::string> codeTables() {
     return texts;
 }
 
-TEST(GameTexts, EveryTextOfTheScenesAndTablesHasItsGlyphs) {
+std::vector<std::string> gameTexts() {
     std::vector<std::string> texts = codeTables();
     for (const auto& f : std::filesystem::directory_iterator(std::string(PYXALO_TEST_CONTENT) + "/scenes"))
         collect(nlohmann::json::parse(std::ifstream(f.path())), texts);
+    return texts;
+}
+
+// Breaks as "a|b" marks, for messages that show where they are.
+std::string marked(const std::string& text, const std::vector<uint32_t>& breaks) {
+    std::string out;
+    size_t from = 0;
+    for (uint32_t b : breaks) {
+        out += text.substr(from, b - from) + "|";
+        from = b;
+    }
+    return out + text.substr(from);
+}
+
+std::vector<uint32_t> icuBreaks(engine::FontMetrics& fonts, const std::string& text) {
+    std::vector<uint32_t> out;
+    fonts.breaks(text, out);
+    return out;
+}
+
+std::vector<uint32_t> ruleBreaks(const std::string& text) {
+    std::vector<uint32_t> out;
+    engine::ruleLineBreaks(text, out);
+    return out;
+}
+
+TEST(GameTexts, EveryTextOfTheScenesAndTablesHasItsGlyphs) {
+    std::vector<std::string> texts = gameTexts();
     ASSERT_GT(texts.size(), 200u);
     // One pass over all of it (opening the font is the slow part), then name the texts at fault.
     std::string all;
@@ -62,6 +93,55 @@ TEST(GameTexts, EveryTextOfTheScenesAndTablesHasItsGlyphs) {
             if (!missingIn(t).empty()) ADD_FAILURE() << "the font lacks characters of \"" << t << "\"";
     }
     EXPECT_TRUE(missing.empty());
+}
+
+TEST(GameTexts, TheRuleBreakerBreaksEveryTextWhereIcuDoes) {
+    engine::FontMetrics fonts;
+    for (const std::string& text : gameTexts()) {
+        // Paragraphs are broken apart before their lines are.
+        for (size_t from = 0; from <= text.size();) {
+            const size_t nl = std::min(text.find('\n', from), text.size());
+            const std::string para = text.substr(from, nl - from);
+            EXPECT_EQ(marked(para, ruleBreaks(para)), marked(para, icuBreaks(fonts, para)));
+            from = nl + 1;
+        }
+    }
+}
+
+// What a line breaker gets wrong first: punctuation that must stay with its word or character,
+// numbers, marks, and the seams between scripts.
+TEST(LineBreaks, TheRulesAgreeWithIcuAtTheHardPlaces) {
+    const char* cases[] = {
+        "GAME OVER",
+        "  leading and trailing  ",
+        "¡Nuevo récord!",
+        "«Hola» dijo, \"adiós\" (otra vez) [fin] {x}",
+        "e-mail well-known -5 -word 10-20",
+        "and/or 1/2 3.14 a,b 1,000 x: y; z...",
+        "50% $100 €5 100€ 5°C",
+        "Niveau 1 — terminé – presque",
+        "新記録！",
+        "ゲームオーバー",
+        "「はい」と言った。次は（テスト）です、",
+        "ちょっと待ってぇ〜ー",
+        "第1レベル1分",
+        "レベルUP!",
+        "游戏结束，你好。",
+        "게임 오버 새로운 기록!",
+        "코인이 부족합니다",
+        "ИГРА ОКОНЧЕНА: профессиональный",
+        "e\u0301te\u0301 cafe\u0301",
+        "a\u00a0b c\u200bd",
+        "x\ty",
+        "👍🏽 ok 😀😀",
+        "(5/5) 2147483647 +100 x2 1.5x /5 .5",
+        "ロード中…すぐに",
+        "コインが足りません。ショップへ",
+        "最高记录：2147483647分",
+        "업적 달성! (3/5)",
+    };
+    engine::FontMetrics fonts;
+    for (const char* c : cases) EXPECT_EQ(marked(c, ruleBreaks(c)), marked(c, icuBreaks(fonts, c))) << c;
 }
 
 }  // namespace
