@@ -27,7 +27,6 @@ EM_JS(int, pyx_canvas_init, (const char* id), {
         clipped: false,
         fill: "",
         font: "",
-        layouts: new Map(),
         // A tinted copy of a sprite per tint colour; a few per sprite, the oldest dropped first.
         tinted: function(s, r, g, b) {
             const key = (r << 16) | (g << 8) | b;
@@ -46,52 +45,6 @@ EM_JS(int, pyx_canvas_init, (const char* id), {
             if (s.tints.size >= 16) s.tints.delete(s.tints.keys().next().value);
             s.tints.set(key, t);
             return t;
-        },
-        // Lines of a text in a box width (0: no wrapping): at spaces, and between any two characters of
-        // a word too long for the line (Japanese and Chinese have no spaces).
-        layout: function(text, font, width) {
-            const key = font + "|" + width + "|" + text;
-            let lines = this.layouts.get(key);
-            if (lines) return lines;
-            lines = [];
-            const ctx = this.ctx;
-            for (const para of text.split("\n")) {
-                if (width <= 0 || ctx.measureText(para).width <= width) {
-                    lines.push(para);
-                    continue;
-                }
-                let line = "";
-                for (const piece of para.split(/( +)/)) {
-                    if (piece === "") continue;
-                    if (/^ +$/.test(piece)) {
-                        if (line !== "") line += piece;
-                        continue;
-                    }
-                    if (ctx.measureText(line + piece).width <= width) {
-                        line += piece;
-                        continue;
-                    }
-                    if (line.trim() !== "") lines.push(line.trimEnd());
-                    line = "";
-                    if (ctx.measureText(piece).width <= width) {
-                        line = piece;
-                        continue;
-                    }
-                    // Character by character (by code point, so no surrogate pair is split).
-                    for (const ch of piece) {
-                        if (line !== "" && ctx.measureText(line + ch).width > width) {
-                            lines.push(line);
-                            line = ch;
-                        } else {
-                            line += ch;
-                        }
-                    }
-                }
-                lines.push(line.trimEnd());
-            }
-            if (this.layouts.size > 512) this.layouts.clear();
-            this.layouts.set(key, lines);
-            return lines;
         }
     };
     return 1;
@@ -218,22 +171,28 @@ EM_JS(void, pyx_canvas_sprite,
           ctx.setTransform(1, 0, 0, 1, 0, 0);
       });
 
+// Draws the lines of a laid-out text (joined by '\n') as a block centred on the box, each line aligned
+// in it. A line drawn wider than the layout measured (the face at another size) is narrowed to the
+// box by fillText's maxWidth, as long as the layout made it fit.
 EM_JS(void, pyx_canvas_text,
-      (const char* utf8, int length, double x, double y, double w, double h, double size, int r, int g, int b,
-       double a, int align, int outline, int or_, int og, int ob, double outlineWidth),
+      (const char* utf8, int length, double x, double y, double w, double h, double size, double lineHeight,
+       int r, int g, int b, double a, int align, int bold, int outline, int or_, int og, int ob, double outlineWidth,
+       double maxWidth, int clip),
       {
           const R = Module.pyxCanvas;
           const ctx = R.ctx;
-          const text = UTF8ToString(utf8, length);
-          // Outlined text is the game's titles and counters: bold keeps the letters readable inside the
-          // outline. The face is the phone's own.
-          const font = (outline ? "bold " : "") + size.toFixed(1) + "px sans-serif";
+          const lines = UTF8ToString(utf8, length).split(String.fromCharCode(10));
+          const font = Module.pyxText.font(bold, size.toFixed(2));
+          if (clip) {
+              ctx.save();
+              ctx.beginPath();
+              ctx.rect(x, y, w, h);
+              ctx.clip();
+          }
           if (R.font !== font) {
               ctx.font = font;
               R.font = font;
           }
-          const lines = R.layout(text, font, w > 0 ? w : 0);
-          const lineHeight = size * 1.25;
           const top = y + (h - lineHeight * lines.length) / 2;
           let ax = x + w / 2;
           ctx.textAlign = "center";
@@ -246,17 +205,24 @@ EM_JS(void, pyx_canvas_text,
           }
           ctx.textBaseline = "middle";
           ctx.globalAlpha = a;
+          const fit = maxWidth > 0 ? maxWidth : undefined;
           if (outline) {
               ctx.strokeStyle = "rgb(" + or_ + "," + og + "," + ob + ")";
               // The stroke is centred on the letters' edge: twice the width leaves `outlineWidth` outside.
               ctx.lineWidth = 2 * outlineWidth;
               ctx.lineJoin = "round";
-              for (let i = 0; i < lines.length; i++) ctx.strokeText(lines[i], ax, top + lineHeight * (i + 0.5));
+              for (let i = 0; i < lines.length; i++) ctx.strokeText(lines[i], ax, top + lineHeight * (i + 0.5), fit);
           }
           const style = "rgb(" + r + "," + g + "," + b + ")";
           ctx.fillStyle = style;
           R.fill = style;
-          for (let i = 0; i < lines.length; i++) ctx.fillText(lines[i], ax, top + lineHeight * (i + 0.5));
+          for (let i = 0; i < lines.length; i++) ctx.fillText(lines[i], ax, top + lineHeight * (i + 0.5), fit);
+          if (clip) {
+              // The clip's own state goes with it: what the caches say no longer holds.
+              ctx.restore();
+              R.fill = "";
+              R.font = "";
+          }
       });
 
 // Copies the whole canvas into `rgb` as 24-bit RGB, rows top to bottom.
@@ -369,18 +335,25 @@ void CanvasRenderer::fillRect(const RectF& r, Color c) {
 }
 
 void CanvasRenderer::drawText(std::string_view utf8, const TextLayout& layout, const RectF& box, const TextStyle& style) {
-    if (!m_ready || utf8.empty() || style.size <= 0 || style.color.a <= 0) return;
+    if (!m_ready || utf8.empty() || layout.lines.empty() || layout.size <= 0 || style.size <= 0 || style.scale <= 0 ||
+        style.color.a <= 0)
+        return;
     m_drawnSinceBegin = true;
-    std::string lines;
+    m_lines.clear();
     for (const TextLine& l : layout.lines) {
-        if (!lines.empty()) lines += '\n';
-        lines.append(utf8.substr(l.begin, l.end - l.begin));
+        if (&l != &layout.lines.front()) m_lines += '\n';
+        m_lines.append(utf8.substr(l.begin, l.end - l.begin));
     }
+    const float size = style.size * style.scale;
+    // The width the layout measured, in output pixels at the drawn size.
+    const float laidW = layout.width * size / layout.size;
+    const double maxWidth = box.w > 0 && laidW <= box.w + 0.5f ? box.w : 0;
     const int align = style.align == TextAlign::Left ? 0 : style.align == TextAlign::Right ? 2 : 1;
-    pyx_canvas_text(lines.data(), int(lines.size()), box.x, box.y, box.w, box.h, style.size * style.scale, channel(style.color.r),
-                    channel(style.color.g), channel(style.color.b), std::clamp(double(style.color.a), 0.0, 1.0), align,
-                    style.outline ? 1 : 0, channel(style.outlineColor.r), channel(style.outlineColor.g),
-                    channel(style.outlineColor.b), style.outlineWidth);
+    pyx_canvas_text(m_lines.data(), int(m_lines.size()), box.x, box.y, box.w, box.h, size, kLineHeight * size,
+                    channel(style.color.r), channel(style.color.g), channel(style.color.b),
+                    std::clamp(double(style.color.a), 0.0, 1.0), align, style.outline ? 1 : 0, style.outline ? 1 : 0,
+                    channel(style.outlineColor.r), channel(style.outlineColor.g), channel(style.outlineColor.b),
+                    style.outlineWidth * style.scale, maxWidth, style.clip ? 1 : 0);
 }
 
 bool CanvasRenderer::capture(RgbImage& out) {

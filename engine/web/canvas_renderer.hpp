@@ -1,13 +1,14 @@
 #pragma once
 // The drawing back end on the page's canvas, through the Canvas 2D API. Sprites become canvases made
-// once from their RGBA pixels (and a cached tinted copy per tint); text is the browser's own, drawn with
-// the phone's fonts. The backing store follows the canvas's size on the page at up to twice the CSS
+// once from their RGBA pixels (and a cached tinted copy per tint); text is the browser's own, measured
+// and drawn with the phone's fonts, in the lines the engine's layout chose. The backing store follows the canvas's size on the page at up to twice the CSS
 // pixels, so the picture stays sharp on high-density screens without drawing three or four times the
 // pixels.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "canvas_text_metrics.hpp"
 #include "engine/render.hpp"
 
 namespace engine {
@@ -35,6 +36,7 @@ public:
     void drawSprite(const SpriteDraw& d) override;
     void fillRect(const RectF& r, Color c) override;
     void drawText(std::string_view utf8, const TextLayout& layout, const RectF& box, const TextStyle& style) override;
+    TextMetrics* textMetrics() override { return m_ready ? &m_metrics : nullptr; }
     bool capture(RgbImage& out) override;
     void present() override;
 
@@ -54,6 +56,8 @@ private:
     bool m_haveViewport = false;
     bool m_drawnSinceBegin = false;
     bool m_ready = false;
+    CanvasTextMetrics m_metrics;
+    std::string m_lines;  // the laid-out lines of a text, joined by '\n', for the page
 };
 
 }  // namespace engine

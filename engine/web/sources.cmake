@@ -3,6 +3,7 @@ set(ENGINE_WEB_SOURCES
   engine/web/local_storage_store.cpp
   engine/web/intl_locale.cpp
   engine/web/browser_clock.cpp
+  engine/web/canvas_text_metrics.cpp
   engine/web/canvas_renderer.cpp
   engine/web/web_audio.cpp
   engine/web/web_device.cpp
