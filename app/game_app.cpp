@@ -134,12 +134,7 @@ int runLayoutCheck() {
     if (!loadContent(l)) return 1;
     auto metrics = engine::createTextMetrics();
     LayoutCheckSummary s = checkLayout(*l.content, *metrics, [](const json& problem) { std::cout << problem.dump() << '\n'; });
-    std::cout << json{{"summary", {{"scenes", s.scenes},
-                                    {"languages", layoutCheckLanguages().size()},
-                                    {"elements", s.elements},
-                                    {"cases", s.cases},
-                                    {"problems", s.problems}}}}.dump()
-              << std::endl;
+    std::cout << layoutCheckSummaryLine(s).dump() << std::endl;
     return s.problems > 0 ? 1 : 0;
 }
 

@@ -104,9 +104,26 @@ const std::vector<std::string>& layoutCheckLanguages() {
     return codes;
 }
 
+json layoutCheckSummaryLine(const LayoutCheckSummary& s) {
+    return {{"summary", {{"scenes", s.scenes},
+                         {"languages", layoutCheckLanguages().size()},
+                         {"elements", s.elements},
+                         {"cases", s.cases},
+                         {"problems", s.problems}}}};
+}
+
 LayoutCheckSummary checkLayout(engine::Content& content, engine::TextMetrics& metrics,
                                const std::function<void(const json&)>& report) {
     QuietGameLines quiet;
+    // The check's world comes and goes beside a running game (the browser's page): references resolve
+    // against the game's world again afterwards.
+    engine::World* const outer = engine::World::current();
+    struct Restore {
+        engine::World* world;
+        ~Restore() {
+            if (world) world->makeCurrent();
+        }
+    } restore{outer};
     engine::Services services;
     services.store = std::make_unique<engine::MemoryStore>();
     auto locale = std::make_unique<CheckLocale>();

@@ -30,4 +30,8 @@ const std::vector<std::string>& layoutCheckLanguages();
 LayoutCheckSummary checkLayout(engine::Content& content, engine::TextMetrics& metrics,
                                const std::function<void(const nlohmann::json&)>& report);
 
+// The summary as the check prints it last: {"summary": {"scenes", "languages", "elements", "cases",
+// "problems"}}.
+nlohmann::json layoutCheckSummaryLine(const LayoutCheckSummary& s);
+
 }  // namespace app

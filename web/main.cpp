@@ -5,6 +5,10 @@
 // The page's address may carry: lang=CODE (the device language), scene=N (the first scene),
 // seed=S, measure=1 (frame times, the canvas's raster included, kept in window.pyxaloFrameTimes;
 // measure=script keeps them without waiting for the raster).
+//
+// For the browser tests, window.pyxaloTest also gets the layout check with the browser's fonts
+// (checkLayout), a text laid out as the page would (fitText, missingGlyphs), the texts on screen that
+// do not fit (unfitTexts), and a scenario's "call" and "set" (call, set).
 #include <emscripten.h>
 
 #include <chrono>
@@ -13,7 +17,12 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "app/layout_check.hpp"
 #include "app/register.hpp"
+#include "canvas_text_metrics.hpp"
+#include "engine/inspect.hpp"
 #include "engine/content.hpp"
 #include "engine/log.hpp"
 #include "engine/registry.hpp"
@@ -94,6 +103,48 @@ struct Game {
     engine::Services services;
     std::unique_ptr<engine::World> world;
 };
+
+Game* g_game = nullptr;
+
+// The text checks and the scenario steps on window.pyxaloTest; each passes JSON as text.
+EM_JS(void, pyx_expose_test_hooks, (), {
+    const T = window.pyxaloTest || (window.pyxaloTest = {});
+    const withText = (s, f) => {
+        const n = lengthBytesUTF8(s) + 1;
+        const p = _malloc(n);
+        stringToUTF8(s, p, n);
+        try {
+            return f(p);
+        } finally {
+            _free(p);
+        }
+    };
+    const json = (p) => JSON.parse(UTF8ToString(p));
+    T.checkLayout = () => json(Module._pyxalo_check_layout());
+    T.fitText = (text, box, fit) => withText(JSON.stringify({text: text, box: box, fit: fit || {}}),
+                                             (p) => json(Module._pyxalo_fit_text(p)));
+    T.missingGlyphs = (text, bold) => withText(text, (p) => json(Module._pyxalo_missing_glyphs(p, bold ? 1 : 0)));
+    T.unfitTexts = () => json(Module._pyxalo_unfit_texts());
+    T.call = (target) => withText(target, (p) => Module._pyxalo_call(p) === 1);
+    T.set = (target, value) => withText(target, (t) => withText(JSON.stringify(value), (v) => Module._pyxalo_set(t, v) === 1));
+});
+
+// "object name/Component/last" into its parts, as a scenario's "call" and "set" name them.
+engine::Component* targetOf(const std::string& s, std::string& last) {
+    const size_t a = s.rfind('/');
+    const size_t b = a == std::string::npos || a == 0 ? std::string::npos : s.rfind('/', a - 1);
+    engine::World* w = engine::World::current();
+    if (b == std::string::npos || !w) return nullptr;
+    last = s.substr(a + 1);
+    engine::GameObject* o = w->find(s.substr(0, b));
+    return o ? o->getComponent(s.substr(b + 1, a - b - 1)) : nullptr;
+}
+
+const char* jsonText(const nlohmann::json& j) {
+    static std::string out;
+    out = j.dump();
+    return out.c_str();
+}
 
 void publish(engine::World& world, const engine::FrameTiming& timing, bool keepTimes) {
     const game::GameManager* gm = game::matchManager();
@@ -179,11 +230,97 @@ EMSCRIPTEN_KEEPALIVE const char* pyxalo_date_text(const char* code, int year, in
     return out.c_str();
 }
 
+// The layout check of `pyxalo --check-layout`, on the same table of cases, with the browser's fonts:
+// {"problems": [...], "summary": {...}}.
+EMSCRIPTEN_KEEPALIVE const char* pyxalo_check_layout() {
+    if (!g_game || !g_game->content) return jsonText({{"error", "no content"}});
+    engine::CanvasTextMetrics metrics;
+    nlohmann::json problems = nlohmann::json::array();
+    const app::LayoutCheckSummary s =
+        app::checkLayout(*g_game->content, metrics, [&](const nlohmann::json& p) { problems.push_back(p); });
+    nlohmann::json out = app::layoutCheckSummaryLine(s);
+    out["problems"] = std::move(problems);
+    return jsonText(out);
+}
+
+// One text laid out as the page lays it out: {"text", "box": [w, h], "fit": {"size", "minSize",
+// "overflow", "bold"}} in; {"size", "lines", "width", "height", "fits"} out.
+EMSCRIPTEN_KEEPALIVE const char* pyxalo_fit_text(const char* request) {
+    const nlohmann::json in = nlohmann::json::parse(request, nullptr, false);
+    if (!in.is_object()) return jsonText({{"error", "not JSON"}});
+    const std::string text = in.value("text", "");
+    const nlohmann::json box = in.value("box", nlohmann::json::array({0, 0}));
+    const nlohmann::json f = in.value("fit", nlohmann::json::object());
+    engine::TextFit fit;
+    fit.size = f.value("size", 48.0f);
+    fit.minSize = f.value("minSize", fit.size);
+    const std::string overflow = f.value("overflow", "wrap");
+    fit.overflow = overflow == "shrink" ? engine::TextOverflow::Shrink
+                   : overflow == "clip" ? engine::TextOverflow::Clip
+                                        : engine::TextOverflow::Wrap;
+    fit.bold = f.value("bold", false);
+    engine::CanvasTextMetrics metrics;
+    engine::TextLayout layout;
+    engine::layoutText(&metrics, text, box.at(0).get<float>(), box.at(1).get<float>(), fit, layout);
+    nlohmann::json lines = nlohmann::json::array();
+    for (const engine::TextLine& l : layout.lines) lines.push_back(text.substr(l.begin, l.end - l.begin));
+    return jsonText({{"size", layout.size}, {"lines", lines}, {"width", layout.width}, {"height", layout.height},
+                     {"fits", layout.fits}});
+}
+
+// The characters of a text that the browser's fonts cannot draw, as "U+XXXX".
+EMSCRIPTEN_KEEPALIVE const char* pyxalo_missing_glyphs(const char* text, int bold) {
+    engine::CanvasTextMetrics metrics;
+    std::vector<char32_t> missing;
+    metrics.missingGlyphs(text, bold != 0, missing);
+    nlohmann::json out = nlohmann::json::array();
+    char code[16];
+    for (char32_t c : missing) {
+        std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
+        out.push_back(code);
+    }
+    return jsonText(out);
+}
+
+// The active texts on screen whose drawn layout does not fit their rectangle: [{"object", "text"}].
+EMSCRIPTEN_KEEPALIVE const char* pyxalo_unfit_texts() {
+    nlohmann::json out = nlohmann::json::array();
+    engine::World* w = engine::World::current();
+    engine::TextMetrics* metrics = w && w->renderer() ? w->renderer()->textMetrics() : nullptr;
+    if (!metrics) return jsonText(out);
+    w->forEachObject([&](engine::GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        auto* t = o.getComponent<engine::Text>();
+        const auto* rt = o.getComponent<engine::RectTransform>();
+        if (!t || !rt || t->text.empty()) return;
+        if (!t->layout(metrics, std::abs(rt->size.x), std::abs(rt->size.y)).fits)
+            out.push_back({{"object", o.name()}, {"text", t->text}});
+    });
+    return jsonText(out);
+}
+
+// A scenario's {"call": target} and {"set": {"target", "value"}} (the value as JSON text).
+EMSCRIPTEN_KEEPALIVE int pyxalo_call(const char* target) {
+    std::string op;
+    engine::Component* c = targetOf(target, op);
+    return c && c->call(op) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int pyxalo_set(const char* target, const char* value) {
+    std::string field, error;
+    engine::Component* c = targetOf(target, field);
+    const nlohmann::json v = nlohmann::json::parse(value, nullptr, false);
+    engine::World* w = engine::World::current();
+    if (!c || !w || v.is_discarded()) return 0;
+    return engine::setFieldByName(*w, *c, field, v, error) ? 1 : 0;
+}
+
 }  // extern "C"
 
 int main() {
     // Allocated once for the life of the page: the browser calls into it after main() has returned.
     auto* g = new Game();
+    g_game = g;
     app::registerAllComponents(g->registry);
     std::string error;
     g->content = engine::Content::load("/content", g->registry, error);
@@ -214,6 +351,7 @@ int main() {
     hooks.afterFrame = [measure](engine::World& world, const engine::FrameTiming& timing) {
         publish(world, timing, measure);
     };
+    pyx_expose_test_hooks();
     engine::runInBrowser(*g->world, g->services, std::move(hooks));
     return 0;
 }

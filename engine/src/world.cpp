@@ -36,6 +36,8 @@ bool hookable(const Component* c) {
 
 World* World::current() { return g_current; }
 
+void World::makeCurrent() { g_current = this; }
+
 World::World(Services& services, Content& content, uint64_t seed)
     : m_services(services), m_content(content), m_random(seed),
       m_scheduler(std::make_unique<Scheduler>()), m_physics(std::make_unique<PhysicsSystem>()),

@@ -32,6 +32,8 @@ public:
 
     // The world that ObjectRef and ComponentRef resolve against (the most recently created one).
     static World* current();
+    // Makes this the world they resolve against again (after another one came and went beside it).
+    void makeCurrent();
 
     // --- frame ---
     // Runs one frame of `unscaledDt` seconds of real time.
