@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser tests: Debian's chromium driven by playwright-core in a phone context, against the site
 # that scripts/web_build.sh made (served on 127.0.0.1 by the tests themselves). Screenshots of the menu,
-# a match, the game-over panel and the Japanese achievements go to BUILD/screenshots/.
+# a match, the game-over panel, the Japanese achievements and the screens with the longest texts go to
+# BUILD/screenshots/.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -21,4 +22,4 @@ command -v chromium >/dev/null 2>&1 || {
 }
 
 cd "$root/web/tests"
-exec node --test --test-concurrency=1 "$@" game.test.mjs
+exec node --test --test-concurrency=1 "$@" game.test.mjs text.test.mjs
