@@ -29,6 +29,7 @@ LANGUAGES = [("es", "es_ES", "Spanish"), ("en", "en_US", "English"), ("pt", "pt_
 PLAYER = {"inicount": 1, "StadoMusic": 0, "StadoSonido": 0, "ShowCapsule": 1, "monedas": 2147483000,
           "Record": 2147483647, "Record2": 1234567, "Record3": 250}
 EARNED = {"Principiante": 1, "Guerrero": 1, "Profesional": 1, "Leyenda": 1, "Asesino": 1, "logro": 5}
+LABEL_FONT = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
 NO_BONUS = {"call": "DailyBonus/diaBonifi/DestruirPanel"}  # the bonus offer would cover the menu
 
 
@@ -89,6 +90,10 @@ def sheet(out, screen):
     for code, _, name in LANGUAGES:
         args += ["-label", "%s  %s" % (code, name), os.path.join(out, "shots", screen, code + ".png")]
     target = os.path.join(out, screen + ".png")
+    # ImageMagick's default face (Helvetica from Ghostscript's fonts) is often not installed; the
+    # game's own font is.
+    if os.path.exists(LABEL_FONT):
+        args += ["-font", LABEL_FONT]
     args += ["-tile", "6x2", "-geometry", "+10+10", "-background", "#1b1d22", "-fill", "#e8f4ff",
              "-pointsize", "22", "-title", screen.replace("_", " "), "-depth", "8", target]
     subprocess.run(args, check=True)
