@@ -251,9 +251,8 @@ void GameManager::EfectPoint() {
     // Ties take no place: a score equal to a stored place leaves the table as it is.
     if (s > Record1) {
         setShown(recordImage, "recordImage", true);
-        st.setInt("Record2", Record1);
-        st.setInt("Record3", Record2);
-        st.setInt("Record", s);
+        // One commit for the three places: a table cut short would hold one score twice.
+        st.setValues({{"Record2", Record1}, {"Record3", Record2}, {"Record", s}});
         setMedal(*this, oro);
         Record1 = st.getInt("Record");
         playRecordSound(*this);
@@ -261,8 +260,7 @@ void GameManager::EfectPoint() {
     } else if (s != Record1 && s > Record2) {
         setShown(recordImage, "recordImage", true);
         setMedal(*this, plata);
-        st.setInt("Record3", Record2);
-        st.setInt("Record2", s);
+        st.setValues({{"Record3", Record2}, {"Record2", s}});
         Record2 = st.getInt("Record2");
         playRecordSound(*this);
         setShown(startSegundo, "startSegundo", true);
@@ -332,8 +330,8 @@ void GameManager::DowPoint() {
         if (st.getInt(step.flag) != 0) continue;
         const int32_t count = step.lifetime ? st.getInt("virusDth") : virusMuertos;
         if (count < step.threshold) return;
-        st.setInt(step.flag, 1);
-        st.setInt("logro", st.getInt("logro") + 1);
+        // The flag and the count in one commit, so that "logro" always counts the flags set.
+        st.setValues({{step.flag, 1}, {"logro", st.getInt("logro") + 1}});
         setShown(logroMessg, "logroMessg", true);
         playSound(ouptLogroSound, "ouptLogroSound");
         playParticles(recordParticule, "recordParticule");

@@ -227,8 +227,8 @@ void Menu::buy(int capsule) {
         if (engine::Animation* anim = monedasInsufi.get()) anim->play();
         return;
     }
-    store().setInt(name[size_t(capsule - 1)], 1);
-    store().setInt("monedas", rest);
+    // The capsule and its price in one commit: never one without the other.
+    store().setValues({{name[size_t(capsule - 1)], 1}, {"monedas", rest}});
     select(capsule);
     VerificarSelection();
     if (out && soundOn(*this)) out->play();

@@ -174,9 +174,9 @@ void diaBonifi::RecivirRecompensa() {
     m_claimed = true;
 
     const int n = random().rangeInt(kBonusMin, kBonusEnd);
-    store().setInt("monedas", store().getInt("monedas") + n);
+    // The coins and the date in one commit: a claim is either made in full or not at all.
+    store().setValues({{"monedas", store().getInt("monedas") + n}, {"OldTime", dateTextNow(world())}});
     if (engine::Text* t = setCoindTxt.get()) t->setText(std::to_string(n));
-    store().setText("OldTime", dateTextNow(world()));
     invoke("DestruirPanel", kPanelDelay);
 
     // The menu buys from its own copy of the coin total; bring it up to date so that the next buy

@@ -316,34 +316,52 @@ std::string SqliteStore::getText(std::string_view key) const {
 
 void SqliteStore::setInt(std::string_view key, int32_t value) {
     auto [it, inserted] = m_values.insert_or_assign(std::string(key), value);
-    write(it->first);
+    markUnsaved(it->first);
+    save();
 }
 
 void SqliteStore::setText(std::string_view key, std::string_view value) {
     auto [it, inserted] = m_values.insert_or_assign(std::string(key), std::string(value));
-    write(it->first);
+    markUnsaved(it->first);
+    save();
 }
 
-void SqliteStore::write(const std::string& key) {
-    if (!m_db) return;
-    if (!upsert(key, m_values.find(key)->second)) {
-        m_unsaved.insert(key);
+void SqliteStore::setValues(std::span<const StoreEntry> entries) {
+    for (const StoreEntry& e : entries) {
+        auto [it, inserted] = m_values.insert_or_assign(std::string(e.key), e.value);
+        markUnsaved(it->first);
+    }
+    save();
+}
+
+void SqliteStore::markUnsaved(const std::string& key) {
+    if (m_db) m_unsaved.insert(key);
+}
+
+void SqliteStore::save() {
+    if (!m_db || m_unsaved.empty()) return;
+    // One key is one autocommitted statement. More keys are one transaction: values written together
+    // reach the file together, and so do earlier ones that a full disk held back.
+    const bool grouped = m_unsaved.size() > 1;
+    int rc = grouped ? exec(m_db, "BEGIN IMMEDIATE") : SQLITE_OK;
+    for (auto it = m_unsaved.begin(); rc == SQLITE_OK && it != m_unsaved.end(); ++it)
+        rc = upsert(*it, m_values.find(*it)->second);
+    if (grouped && rc == SQLITE_OK) rc = exec(m_db, "COMMIT");
+    if (rc == SQLITE_OK) {
+        m_unsaved.clear();
         return;
     }
-    m_unsaved.erase(key);
-    flushUnsaved();
+    const std::string why = errorText(m_db, rc);
+    // Some errors end the transaction by themselves; any other is ended here, keeping nothing of it.
+    if (!sqlite3_get_autocommit(m_db)) exec(m_db, "ROLLBACK");
+    Log::warnOnce(fmt::format("store.write:{}", m_path),
+                  fmt::format("player data cannot be saved to {} ({}); values are kept in memory for this run",
+                              m_path, why));
 }
 
-void SqliteStore::flushUnsaved() {
-    // The file takes writes again (space was freed, say): bring it up to date with memory.
-    for (auto it = m_unsaved.begin(); it != m_unsaved.end();) {
-        if (!upsert(*it, m_values.find(*it)->second)) break;
-        it = m_unsaved.erase(it);
-    }
-}
-
-bool SqliteStore::upsert(const std::string& key, const StoreValue& value) {
-    // The bound texts live in m_values, which outlives the statement's step, so SQLite need not copy.
+int SqliteStore::upsert(const std::string& key, const StoreValue& value) {
+    // The bound texts live in m_unsaved and m_values, which outlive the statement's step, so SQLite
+    // need not copy them.
     sqlite3_bind_text(m_upsert, 1, key.data(), int(key.size()), SQLITE_STATIC);
     if (const auto* i = std::get_if<int32_t>(&value)) {
         sqlite3_bind_int(m_upsert, 2, kKindInt);
@@ -355,21 +373,16 @@ bool SqliteStore::upsert(const std::string& key, const StoreValue& value) {
         sqlite3_bind_null(m_upsert, 3);
         sqlite3_bind_text(m_upsert, 4, text.data(), int(text.size()), SQLITE_STATIC);
     }
-    // In autocommit mode the statement's transaction is committed when the step reports DONE.
+    // Outside a transaction the statement commits by itself when the step reports DONE.
     int rc = sqlite3_step(m_upsert);
-    std::string why = rc == SQLITE_DONE ? std::string() : errorText(m_db, rc);
     sqlite3_reset(m_upsert);
     sqlite3_clear_bindings(m_upsert);
-    if (rc == SQLITE_DONE) return true;
-    Log::warnOnce(fmt::format("store.write:{}", m_path),
-                  fmt::format("player data cannot be saved to {} ({}); values are kept in memory for this run",
-                              m_path, why));
-    return false;
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 void SqliteStore::checkpoint() {
     if (!m_db) return;
-    flushUnsaved();
+    save();
     sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 

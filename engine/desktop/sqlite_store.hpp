@@ -1,7 +1,8 @@
 #pragma once
 // The player data store on one SQLite file. Every value is held in memory from the open on, so reads
-// never touch the file; each write is one autocommitted statement, so a value whose write returned
-// survives a crash of the app. When the file cannot be written the store keeps working from memory.
+// never touch the file; each write is committed before it returns (a group of values in one
+// transaction), so a value whose write returned survives a crash of the app. When the file cannot be
+// written the store keeps working from memory.
 #include <map>
 #include <memory>
 #include <set>
@@ -29,6 +30,8 @@ public:
     void setInt(std::string_view key, int32_t value) override;
     std::string getText(std::string_view key) const override;
     void setText(std::string_view key, std::string_view value) override;
+    using Store::setValues;
+    void setValues(std::span<const StoreEntry> entries) override;
     std::map<std::string, StoreValue, std::less<>> all() const override { return m_values; }
     // A passive checkpoint: copies what it can from the journal without waiting for readers.
     void checkpoint() override;
@@ -44,15 +47,16 @@ private:
     bool loadValues(sqlite3* db, std::string& why);
     void loadReadOnly();
     void closeDb();
-    void write(const std::string& key);
-    void flushUnsaved();
-    bool upsert(const std::string& key, const StoreValue& value);
+    void markUnsaved(const std::string& key);
+    void save();
+    int upsert(const std::string& key, const StoreValue& value);
 
     std::string m_path;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_upsert = nullptr;
     std::map<std::string, StoreValue, std::less<>> m_values;
-    // Keys whose last write did not reach the file; retried with the next write that does.
+    // Keys whose value the file does not hold yet: those of the write under way, and any whose
+    // write failed (a full disk), which go again, in the same transaction, with the next write.
     std::set<std::string, std::less<>> m_unsaved;
 };
 

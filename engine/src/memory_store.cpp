@@ -24,4 +24,8 @@ void MemoryStore::setText(std::string_view key, std::string_view value) {
     m_values.insert_or_assign(std::string(key), std::string(value));
 }
 
+void MemoryStore::setValues(std::span<const StoreEntry> entries) {
+    for (const StoreEntry& e : entries) m_values.insert_or_assign(std::string(e.key), e.value);
+}
+
 }  // namespace engine

@@ -36,11 +36,28 @@ EM_JS(char*, pyx_storage_read_all, (const char* prefix), {
     return p;
 });
 
-EM_JS(int, pyx_storage_write, (const char* key, const char* value), {
+// Writes the [name, text] pairs of a JSON array, all or none: a refusal puts back what was there.
+// One call runs to its end before the page can do anything else, close included.
+// (Plain index loops: Emscripten's minifier mangles a destructuring for-of.)
+EM_JS(int, pyx_storage_write, (const char* entries), {
+    const list = JSON.parse(UTF8ToString(entries));
+    const before = [];
     try {
-        window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+        const s = window.localStorage;
+        for (let i = 0; i < list.length; i++) {
+            before.push(s.getItem(list[i][0]));
+            s.setItem(list[i][0], list[i][1]);
+        }
         return 1;
     } catch (e) {
+        try {
+            const s = window.localStorage;
+            for (let i = 0; i < before.length; i++) {
+                if (before[i] === null) s.removeItem(list[i][0]);
+                else s.setItem(list[i][0], before[i]);
+            }
+        } catch (e2) {
+        }
         return 0;
     }
 });
@@ -84,25 +101,29 @@ int32_t LocalStorageStore::getInt(std::string_view key) const { return m_memory.
 
 std::string LocalStorageStore::getText(std::string_view key) const { return m_memory.getText(key); }
 
-void LocalStorageStore::setInt(std::string_view key, int32_t value) {
-    m_memory.setInt(key, value);
-    write(key, value);
-}
+void LocalStorageStore::setInt(std::string_view key, int32_t value) { setValues({{key, value}}); }
 
 void LocalStorageStore::setText(std::string_view key, std::string_view value) {
-    m_memory.setText(key, value);
-    write(key, std::string(value));
+    setValues({{key, std::string(value)}});
 }
 
-void LocalStorageStore::write(std::string_view key, const StoreValue& value) {
+void LocalStorageStore::setValues(std::span<const StoreEntry> entries) {
+    m_memory.setValues(entries);
+    write(entries);
+}
+
+void LocalStorageStore::write(std::span<const StoreEntry> entries) {
     if (!m_persistent) return;
-    nlohmann::json v;
-    if (const auto* i = std::get_if<int32_t>(&value)) v["i"] = *i;
-    else v["t"] = std::get<std::string>(value);
-    const std::string name = fmt::format("{}{}", kPrefix, key);
-    // Invalid UTF-8 in a text is replaced rather than thrown on: a value must never stop the game.
-    const std::string text = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (pyx_storage_write(name.c_str(), text.c_str())) return;
+    nlohmann::json list = nlohmann::json::array();
+    for (const StoreEntry& e : entries) {
+        nlohmann::json v;
+        if (const auto* i = std::get_if<int32_t>(&e.value)) v["i"] = *i;
+        else v["t"] = std::get<std::string>(e.value);
+        // Invalid UTF-8 in a text is replaced rather than thrown on: a value must never stop the game.
+        list.push_back({fmt::format("{}{}", kPrefix, e.key), v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
+    }
+    const std::string text = list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (pyx_storage_write(text.c_str())) return;
     m_persistent = false;
     Log::warn("localStorage refused a write (full or turned off): player data is kept in memory only from now on");
 }

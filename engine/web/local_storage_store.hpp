@@ -2,7 +2,8 @@
 // The player data store in the browser's localStorage: key "pyxalo:" + key, value the JSON text
 // {"i": n} for an integer or {"t": "text"} for a text. Every value is read into memory when the store
 // opens; each write goes to localStorage at once, which the browser keeps across reloads and crashes of
-// the page. When localStorage refuses (private mode, quota, storage turned off) the store keeps running
+// the page. A group of values goes in one call that nothing else can interrupt, and all of it or none
+// of it stays when localStorage refuses one. When localStorage refuses (private mode, quota, storage turned off) the store keeps running
 // from memory and says so once.
 #include <map>
 #include <memory>
@@ -25,6 +26,8 @@ public:
     void setInt(std::string_view key, int32_t value) override;
     std::string getText(std::string_view key) const override;
     void setText(std::string_view key, std::string_view value) override;
+    using Store::setValues;
+    void setValues(std::span<const StoreEntry> entries) override;
     std::map<std::string, StoreValue, std::less<>> all() const override { return m_memory.all(); }
 
     // False once a write was refused: from then on values live in memory only.
@@ -32,7 +35,7 @@ public:
 
 private:
     LocalStorageStore() = default;
-    void write(std::string_view key, const StoreValue& value);
+    void write(std::span<const StoreEntry> entries);
 
     MemoryStore m_memory;
     bool m_persistent = true;

@@ -27,6 +27,14 @@ public:
         writes.emplace_back(std::string(key), std::string(value));
         m_inner->setText(key, value);
     }
+    using engine::Store::setValues;
+    void setValues(std::span<const engine::StoreEntry> entries) override {
+        for (const auto& e : entries) {
+            const auto* i = std::get_if<int32_t>(&e.value);
+            writes.emplace_back(std::string(e.key), i ? std::to_string(*i) : std::get<std::string>(e.value));
+        }
+        m_inner->setValues(entries);
+    }
     std::map<std::string, engine::StoreValue, std::less<>> all() const override { return m_inner->all(); }
 
     std::vector<std::pair<std::string, std::string>> writes;

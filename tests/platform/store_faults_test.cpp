@@ -1,6 +1,6 @@
 // Faults of the player data store that the game must live through: the process killed in the middle
-// of a burst of writes, keys that hold the other type, a data folder that is full, and values the
-// game never writes itself.
+// of a burst of writes or of a step that changes several keys, keys that hold the other type, a data
+// folder that is full, and values the game never writes itself.
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,6 +27,8 @@
 #include "engine/desktop/sqlite_store.hpp"
 #include "engine/log.hpp"
 #include "match/game_manager.hpp"
+#include "menu/menu.hpp"
+#include "menu/meta.hpp"
 #include "player/time_bala.hpp"
 #include "support/harness.hpp"
 
@@ -71,6 +73,12 @@ private:
     engine::Log::Sink m_old;
 };
 
+// A test world on another store than the harness's own in memory.
+void useStore(test::Harness& h, std::unique_ptr<engine::Store> store) {
+    h.services.store = std::move(store);
+    h.store = nullptr;
+}
+
 // --- killed during a burst of writes ----------------------------------------------------------
 
 // The child writes "k<n>" = n for n = first, first + 1, ... and reports each n once its write has
@@ -84,6 +92,34 @@ private:
     }
 }
 
+using Writer = void (*)(const std::string& dir, int first, int reportFd);
+
+// Runs `writer` from `first` on in a child, kills it after `delayUs` and returns what it reported:
+// everything in the pipe was written before the kill.
+std::vector<int> killWriterAfter(Writer writer, const std::string& dir, int first, int delayUs) {
+    std::vector<int> reported;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return reported;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        writer(dir, first, fds[1]);
+        _exit(3);
+    }
+    close(fds[1]);
+    usleep(useconds_t(delayUs));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own";
+    for (int n; read(fds[0], &n, sizeof n) == sizeof n;) reported.push_back(n);
+    close(fds[0]);
+    return reported;
+}
+
 TEST(StoreFaults, EveryWriteThatReturnedSurvivesAKillAtARandomMoment) {
     TempDir dir;
     LogLines log;
@@ -93,26 +129,8 @@ TEST(StoreFaults, EveryWriteThatReturnedSurvivesAKillAtARandomMoment) {
     int next = 0;
     std::vector<int> reported;
     for (int round = 0; round < 12; ++round) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            writeBurst(dir.path().string(), next, fds[1]);
-        }
-        close(fds[1]);
-        int delay = delayUs(rng);
-        usleep(useconds_t(delay));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the writer ended on its own";
-        // Everything in the pipe was written before the kill.
-        int n;
-        while (read(fds[0], &n, sizeof n) == sizeof n) reported.push_back(n);
-        close(fds[0]);
-
+        const int delay = delayUs(rng);
+        for (int n : killWriterAfter(writeBurst, dir.path().string(), next, delay)) reported.push_back(n);
         auto store = SqliteStore::open(dir.path().string());
         ASSERT_TRUE(store->persistent()) << "round " << round << " (killed after " << delay << " us)";
         for (int r : reported)
@@ -126,13 +144,162 @@ TEST(StoreFaults, EveryWriteThatReturnedSurvivesAKillAtARandomMoment) {
         EXPECT_EQ(e.path().filename().string().find(".bad-"), std::string::npos) << "a good file was set aside";
 }
 
-// --- a key stored with the other type ---------------------------------------------------------
-
-// A test world on a real store file instead of the in-memory one.
-void useStore(test::Harness& h, std::unique_ptr<SqliteStore> store) {
-    h.services.store = std::move(store);
-    h.store = nullptr;
+// The child writes one group of keys "g0".."g23" = round r, r = first, first + 1, ..., in one
+// grouped write each, and reports r once it has returned.
+[[noreturn]] void writeGroups(const std::string& dir, int first, int reportFd) {
+    auto store = SqliteStore::open(dir);
+    std::vector<std::string> keys;
+    for (int k = 0; k < 24; ++k) keys.push_back("g" + std::to_string(k));
+    for (int r = first;; ++r) {
+        std::vector<engine::StoreEntry> group;
+        for (const auto& k : keys) group.push_back({k, r});
+        store->setValues(group);
+        if (write(reportFd, &r, sizeof r) != sizeof r) _exit(2);
+        if (r % 32 == 0) store->checkpoint();
+    }
 }
+
+TEST(StoreFaults, AGroupedWriteKilledAtARandomMomentLeavesAllOrNoneOfItsKeys) {
+    TempDir dir;
+    LogLines log;
+    std::mt19937 rng(20240604);
+    std::uniform_int_distribution<int> delayUs(0, 30000);
+    int next = 1, last = 0, torn = 0;
+    for (int round = 0; round < 12; ++round) {
+        for (int r : killWriterAfter(writeGroups, dir.path().string(), next, delayUs(rng))) last = r;
+        auto store = SqliteStore::open(dir.path().string());
+        const int32_t first = store->getInt("g0");
+        for (int k = 1; k < 24; ++k)
+            if (store->getInt("g" + std::to_string(k)) != first) ++torn;
+        EXPECT_GE(first, last) << "round " << round << ": a group that returned is gone";
+        EXPECT_LE(first, last + 1) << "round " << round;
+        next = std::max(next, int(first) + 1);
+    }
+    EXPECT_EQ(torn, 0) << "keys of one group held values of different rounds after a kill";
+    EXPECT_GT(last, 20) << "the kills came too early to test much";
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
+// --- a step of the game that changes several keys ---------------------------------------------
+
+// The store in memory, keeping what it holds after each commit: a kill at any moment leaves one of
+// these states for the next run to find.
+class CommitLog final : public engine::Store {
+public:
+    using State = std::map<std::string, engine::StoreValue, std::less<>>;
+    int32_t getInt(std::string_view key) const override { return m_store.getInt(key); }
+    std::string getText(std::string_view key) const override { return m_store.getText(key); }
+    void setInt(std::string_view key, int32_t value) override {
+        m_store.setInt(key, value);
+        states.push_back(m_store.all());
+    }
+    void setText(std::string_view key, std::string_view value) override {
+        m_store.setText(key, value);
+        states.push_back(m_store.all());
+    }
+    using engine::Store::setValues;
+    void setValues(std::span<const engine::StoreEntry> entries) override {
+        m_store.setValues(entries);
+        states.push_back(m_store.all());
+    }
+    State all() const override { return m_store.all(); }
+    std::vector<State> states;
+
+private:
+    engine::MemoryStore m_store;
+};
+
+struct StoreFixture {
+    std::vector<std::pair<std::string, engine::StoreValue>> values;
+};
+
+// A harness on a CommitLog, with the first start done and `before` written, and `scene` loaded.
+CommitLog* openScene(test::Harness& h, int scene, const StoreFixture& before) {
+    auto log = std::make_unique<CommitLog>();
+    CommitLog* raw = log.get();
+    useStore(h, std::move(log));
+    for (const char* flag : {"inicount", "StadoSonido", "ShowCapsule"}) raw->setInt(flag, 1);
+    for (const auto& [k, v] : before.values) raw->setValues({{k, v}});
+    h.loadScene(scene);
+    h.frames(1);
+    raw->states.clear();
+    return raw;
+}
+
+template <class T>
+T* firstComponent(test::Harness& h) {
+    T* found = nullptr;
+    h.world->forEachObject([&](engine::GameObject& o) {
+        if (!found) found = o.getComponent<T>();
+    });
+    return found;
+}
+
+void recordScore(int32_t score) {
+    game::matchManager()->virusMuertos = score;
+    game::matchManager()->EfectPoint();
+}
+
+struct GroupCase {
+    const char* name;
+    int scene;
+    StoreFixture before;
+    std::function<void(test::Harness&)> step;
+    std::vector<std::string> group;  // the keys the step changes together
+};
+
+class GroupedStep : public ::testing::TestWithParam<GroupCase> {};
+
+TEST_P(GroupedStep, NoKillCanLeaveItHalfDone) {
+    const GroupCase& c = GetParam();
+    test::Harness h;
+    CommitLog* store = openScene(h, c.scene, c.before);
+    ASSERT_EQ(h.world->loadError(), "");
+    auto groupOf = [&](const CommitLog::State& state) {
+        CommitLog::State g;
+        for (const auto& key : c.group)
+            if (auto it = state.find(key); it != state.end()) g.insert(*it);
+        return g;
+    };
+    const CommitLog::State before = groupOf(store->all());
+    c.step(h);
+    const CommitLog::State after = groupOf(store->all());
+    ASSERT_NE(after, before) << "the step changed nothing, so nothing was tried";
+    ASSERT_FALSE(store->states.empty());
+    for (size_t i = 0; i < store->states.size(); ++i) {
+        const CommitLog::State seen = groupOf(store->states[i]);
+        EXPECT_TRUE(seen == before || seen == after)
+            << "a kill after commit " << i + 1 << " of " << store->states.size() << " leaves "
+            << ::testing::PrintToString(seen) << ", neither the state before the step nor the one after it";
+    }
+}
+
+const StoreFixture kTable = {{{"Record", 310}, {"Record2", 200}, {"Record3", 100}}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, GroupedStep,
+    ::testing::Values(
+        GroupCase{"FirstPlace", 1, kTable, [](test::Harness&) { recordScore(400); },
+                  {"Record", "Record2", "Record3"}},
+        GroupCase{"SecondPlace", 1, kTable, [](test::Harness&) { recordScore(250); },
+                  {"Record", "Record2", "Record3"}},
+        GroupCase{"ThirdPlace", 1, kTable, [](test::Harness&) { recordScore(150); },
+                  {"Record", "Record2", "Record3"}},
+        GroupCase{"Unlock", 1, {{{"virusDth", 500}}},
+                  [](test::Harness&) {
+                      game::matchManager()->virusMuertos = 119;
+                      game::matchManager()->DowPoint();
+                  },
+                  {"Principiante", "logro"}},
+        GroupCase{"Buy", 0, {{{"monedas", 500}}},
+                  [](test::Harness& h) { firstComponent<game::Menu>(h)->ComprarCapsula2(); },
+                  {"monedas", "capsula2"}},
+        GroupCase{"Claim", 0, {{{"monedas", 100}, {"OldTime", std::string("Sunday:June:2024")}}},
+                  [](test::Harness& h) { firstComponent<game::diaBonifi>(h)->RecivirRecompensa(); },
+                  {"monedas", "OldTime"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- a key stored with the other type ---------------------------------------------------------
 
 // Loads level 1 and plays one match with the bot; a match still running after `playFor` seconds is
 // ended through the pause panel's control, as a player would. Returns once the score is counted up.

@@ -2,9 +2,11 @@
 // The persistent player data store: a flat map from text keys to one 32-bit integer or one text.
 // Reads are served from memory; each write is committed before it returns.
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -12,6 +14,12 @@
 namespace engine {
 
 using StoreValue = std::variant<int32_t, std::string>;
+
+// One key and the value a grouped write gives it.
+struct StoreEntry {
+    std::string_view key;
+    StoreValue value;
+};
 
 class Store {
 public:
@@ -22,6 +30,11 @@ public:
     // A key never written reads ""; a key that holds an integer reads "" as a text.
     virtual std::string getText(std::string_view key) const = 0;
     virtual void setText(std::string_view key, std::string_view value) = 0;
+    // Writes every entry in one commit: a crash leaves all of them stored or none. For the keys
+    // that one step of the game changes together, so that no state between two of them is ever
+    // what a later run finds. An entry later in the list wins over an earlier one with its key.
+    virtual void setValues(std::span<const StoreEntry> entries) = 0;
+    void setValues(std::initializer_list<StoreEntry> entries) { setValues(std::span(entries.begin(), entries.size())); }
     // Every stored key with its value, sorted by key.
     virtual std::map<std::string, StoreValue, std::less<>> all() const = 0;
     // Moves the journal into the main file; called off the frame path (scene loads, pause, exit).
@@ -35,6 +48,8 @@ public:
     void setInt(std::string_view key, int32_t value) override;
     std::string getText(std::string_view key) const override;
     void setText(std::string_view key, std::string_view value) override;
+    using Store::setValues;
+    void setValues(std::span<const StoreEntry> entries) override;
     std::map<std::string, StoreValue, std::less<>> all() const override { return m_values; }
 
 private:
