@@ -583,9 +583,9 @@ AutoplayResult playOneMatch(engine::World& world, const AutoplayOptions& o) {
     r.line = {{"level", o.level},
               {"seed", o.seed},
               {"score", gm->virusMuertos},
-              {"kills", st.getInt("virusDth") - killsBefore},
+              {"kills", int64_t(st.getInt("virusDth")) - killsBefore},
               // What was banked: a coin picked up after the fatal contact counts on the field, not in the bank.
-              {"coins", st.getInt("monedas") - coinsBefore},
+              {"coins", int64_t(st.getInt("monedas")) - coinsBefore},
               {"seconds", std::round((endedAt - std::max(startedAt, 0.0)) * 100) / 100},
               {"frames", frames},
               {"records", {st.getInt("Record"), st.getInt("Record2"), st.getInt("Record3")}},

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/language.hpp"
+#include "core/player_data.hpp"
 #include "core/shown_texts.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
@@ -283,7 +284,7 @@ void GameManager::SumarMonedasTotales() {
         engine::Log::warnOnce("GameManager.Player", "GameManager: no \"Player\" with a timeBala to bank coins from");
         return;
     }
-    store().setInt("monedas", store().getInt("monedas") + weapon->monedas);
+    addToCounter(store(), "monedas", weapon->monedas);
 }
 
 void GameManager::AnimacionEScudo() {
@@ -312,9 +313,9 @@ void GameManager::SalirMenuPausa() {
 // Each call is one kill. It does not look at gameStated: a kill landing after the match ended counts.
 void GameManager::DowPoint() {
     engine::Store& st = store();
-    virusMuertos += 1;
+    virusMuertos = saturatingAdd(virusMuertos, 1);
     if (MusiEfect* m = need(comproMusi, "comproMusi")) m->BackgroundMusiSistem();
-    st.setInt("virusDth", st.getInt("virusDth") + 1);
+    addToCounter(st, "virusDth", 1);
     showNumber(puntos, "puntos", virusMuertos);
     playAnim(textAnimation, "textAnimation");
     if (spoVelo <= 4.0f) spoVelo += 0.03f;
@@ -331,7 +332,7 @@ void GameManager::DowPoint() {
         const int32_t count = step.lifetime ? st.getInt("virusDth") : virusMuertos;
         if (count < step.threshold) return;
         // The flag and the count in one commit, so that "logro" always counts the flags set.
-        st.setValues({{step.flag, 1}, {"logro", st.getInt("logro") + 1}});
+        st.setValues({{step.flag, 1}, {"logro", saturatingAdd(st.getInt("logro"), 1)}});
         setShown(logroMessg, "logroMessg", true);
         playSound(ouptLogroSound, "ouptLogroSound");
         playParticles(recordParticule, "recordParticule");

@@ -220,15 +220,16 @@ void Menu::buy(int capsule) {
     // would take them away again.
     if (monedas != store().getInt("monedas")) VerificarSelection();
 
-    const int32_t rest = monedas - prices[size_t(capsule - 1)];
+    const int32_t price = prices[size_t(capsule - 1)];
     engine::AudioSource* out = oupuCompra.get();
     if (out) out->setClip(sonidoCompra);
-    if (rest < 0) {
+    // Compared before subtracting: a total far below zero must not wrap round into a fortune.
+    if (monedas < price) {
         if (engine::Animation* anim = monedasInsufi.get()) anim->play();
         return;
     }
     // The capsule and its price in one commit: never one without the other.
-    store().setValues({{name[size_t(capsule - 1)], 1}, {"monedas", rest}});
+    store().setValues({{name[size_t(capsule - 1)], 1}, {"monedas", monedas - price}});
     select(capsule);
     VerificarSelection();
     if (out && soundOn(*this)) out->play();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/language.hpp"
+#include "core/player_data.hpp"
 #include "core/shown_texts.hpp"
 #include "engine/device.hpp"
 #include "engine/game_object.hpp"
@@ -175,7 +176,7 @@ void diaBonifi::RecivirRecompensa() {
 
     const int n = random().rangeInt(kBonusMin, kBonusEnd);
     // The coins and the date in one commit: a claim is either made in full or not at all.
-    store().setValues({{"monedas", store().getInt("monedas") + n}, {"OldTime", dateTextNow(world())}});
+    store().setValues({{"monedas", saturatingAdd(store().getInt("monedas"), n)}, {"OldTime", dateTextNow(world())}});
     if (engine::Text* t = setCoindTxt.get()) t->setText(std::to_string(n));
     invoke("DestruirPanel", kPanelDelay);
 

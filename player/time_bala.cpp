@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/player_data.hpp"
 #include "core/shown_texts.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
@@ -187,7 +188,7 @@ void timeBala::onTriggerEnter(engine::GameObject& other) {
         world().destroy(other);
         if (soundOn(*this))
             if (engine::AudioSource* s = ouputMoney.get()) s->play();
-        ++monedas;
+        monedas = saturatingAdd(monedas, 1);
         if (engine::Text* t = monedastxt.get()) t->setText(std::to_string(monedas));
     } else if (tag == "Escudo") {
         world().destroy(other);

@@ -1,6 +1,6 @@
 // Faults of the player data store that the game must live through: the process killed in the middle
 // of a burst of writes or of a step that changes several keys, keys that hold the other type, a data
-// folder that is full, and values the game never writes itself.
+// folder that is full, counters at the ends of 32 bits, and values the game never writes itself.
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -297,6 +298,86 @@ INSTANTIATE_TEST_SUITE_P(
         GroupCase{"Claim", 0, {{{"monedas", 100}, {"OldTime", std::string("Sunday:June:2024")}}},
                   [](test::Harness& h) { firstComponent<game::diaBonifi>(h)->RecivirRecompensa(); },
                   {"monedas", "OldTime"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- counters at the ends of 32 bits ----------------------------------------------------------
+
+struct CounterCase {
+    const char* name;
+    int scene;
+    StoreFixture before;
+    std::function<void(test::Harness&)> step;
+    StoreFixture after;  // what the store holds then
+};
+
+class CounterEnd : public ::testing::TestWithParam<CounterCase> {};
+
+TEST_P(CounterEnd, NeverWrapsRound) {
+    const CounterCase& c = GetParam();
+    test::Harness h;
+    CommitLog* store = openScene(h, c.scene, c.before);
+    ASSERT_EQ(h.world->loadError(), "");
+    c.step(h);
+    for (const auto& [key, value] : c.after.values) {
+        auto all = store->all();
+        auto it = all.find(key);
+        ASSERT_NE(it, all.end()) << key;
+        EXPECT_EQ(it->second, value) << key;
+    }
+}
+
+constexpr int32_t kNearTheTop = 2147483640;
+
+game::timeBala* weapon(test::Harness& h) { return h.comp<game::timeBala>("Player"); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, CounterEnd,
+    ::testing::Values(
+        CounterCase{"BonusClaim", 0, {{{"monedas", kNearTheTop}}},
+                    [](test::Harness& h) { firstComponent<game::diaBonifi>(h)->RecivirRecompensa(); },
+                    {{{"monedas", INT32_MAX}}}},
+        CounterCase{"BankedMatchCoins", 1, {{{"monedas", kNearTheTop}}},
+                    [](test::Harness& h) {
+                        weapon(h)->monedas = 50;
+                        game::matchManager()->SumarMonedasTotales();
+                    },
+                    {{{"monedas", INT32_MAX}}}},
+        CounterCase{"BankedMatchCoinsOnADebt", 1, {{{"monedas", INT32_MIN}}},
+                    [](test::Harness& h) {
+                        weapon(h)->monedas = -5;
+                        game::matchManager()->SumarMonedasTotales();
+                    },
+                    {{{"monedas", INT32_MIN}}}},
+        CounterCase{"LifetimeKills", 1, {{{"virusDth", INT32_MAX}}},
+                    [](test::Harness&) { game::matchManager()->DowPoint(); }, {{{"virusDth", INT32_MAX}}}},
+        CounterCase{"UnlockCount", 1, {{{"logro", INT32_MAX}}},
+                    [](test::Harness&) {
+                        game::matchManager()->virusMuertos = 119;
+                        game::matchManager()->DowPoint();
+                    },
+                    {{{"logro", INT32_MAX}, {"Principiante", 1}}}},
+        CounterCase{"MatchKills", 1, {},
+                    [](test::Harness&) {
+                        game::matchManager()->virusMuertos = INT32_MAX;
+                        game::matchManager()->DowPoint();
+                        EXPECT_EQ(game::matchManager()->virusMuertos, INT32_MAX);
+                    },
+                    {}},
+        CounterCase{"MatchCoins", 1, {},
+                    [](test::Harness& h) {
+                        weapon(h)->monedas = INT32_MAX;
+                        engine::GameObject& coin = h.world->createObject("Coin");
+                        coin.setTag("powerUp");
+                        weapon(h)->onTriggerEnter(coin);
+                        EXPECT_EQ(weapon(h)->monedas, INT32_MAX);
+                    },
+                    {}},
+        CounterCase{"BuyWithTheLeastTotal", 0, {{{"monedas", INT32_MIN}, {"capsula2", 0}}},
+                    [](test::Harness& h) { firstComponent<game::Menu>(h)->ComprarCapsula2(); },
+                    {{{"monedas", INT32_MIN}, {"capsula2", 0}}}},
+        CounterCase{"BuyWithADebt", 0, {{{"monedas", -1}, {"capsula5", 0}}},
+                    [](test::Harness& h) { firstComponent<game::Menu>(h)->ComprarCapsula5(); },
+                    {{{"monedas", -1}, {"capsula5", 0}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- a key stored with the other type ---------------------------------------------------------
