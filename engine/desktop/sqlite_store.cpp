@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -54,6 +55,57 @@ int quickCheck(sqlite3* db, std::string& why) {
     return rc;
 }
 
+enum class Schema { Empty, Ours, Foreign };
+
+// What the database holds: nothing yet, our one table, or something else (`why` says what). A
+// database of some other program is never taken over, even one that happens to have a "prefs" table.
+Schema schemaOf(sqlite3* db, int& rc, std::string& why) {
+    std::vector<std::string> objects;
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master", -1, &stmt, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW) break;
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        objects.push_back(fmt::format("{} \"{}\"", type ? type : "?", name ? name : "?"));
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        why = errorText(db, rc);
+        return Schema::Foreign;
+    }
+    rc = SQLITE_OK;
+    if (objects.empty()) return Schema::Empty;
+    if (objects.size() > 1 || objects[0] != "table \"prefs\"") {
+        why = "it is another database: it holds " + objects[0];
+        for (size_t i = 1; i < objects.size() && i < 3; ++i) why += ", " + objects[i];
+        if (objects.size() > 3) why += fmt::format(" and {} more", objects.size() - 3);
+        return Schema::Foreign;
+    }
+    std::vector<std::string> columns;
+    bool keyIsPrimary = false;
+    rc = sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &stmt, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW) break;
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        columns.emplace_back(name ? name : "");
+        if (columns.back() == "key") keyIsPrimary = sqlite3_column_int(stmt, 5) == 1;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        why = errorText(db, rc);
+        return Schema::Foreign;
+    }
+    rc = SQLITE_OK;
+    if (columns != std::vector<std::string>{"key", "kind", "ivalue", "tvalue"} || !keyIsPrimary) {
+        why = "it is another database: its table \"prefs\" has other columns";
+        return Schema::Foreign;
+    }
+    return Schema::Ours;
+}
+
 // A URI that opens the main file alone, read-only and without locks: SQLite then never touches the
 // -wal and -shm files, which it would otherwise replay into the file or delete on close.
 std::string immutableUri(const std::string& path) {
@@ -93,14 +145,14 @@ std::string timestamp() {
     return buf;
 }
 
-// Moves the file and the journal files that belong to it to one new name; nothing is deleted, so
-// the player's data can still be recovered by hand.
-bool setAside(const std::string& path, std::string& aside, std::string& why) {
+// Moves the file and the journal files that belong to it to one new name (only the journal files
+// when `journalOnly`); nothing is deleted, so the player's data can still be recovered by hand.
+bool setAside(const std::string& path, std::string& aside, std::string& why, bool journalOnly = false) {
     std::string base = path + ".bad-" + timestamp();
     aside = base;
     for (int n = 2; fs::exists(aside) || fs::exists(aside + "-wal"); ++n) aside = fmt::format("{}-{}", base, n);
     std::error_code ec;
-    fs::rename(path, aside, ec);
+    fs::rename(journalOnly ? path + "-wal" : path, journalOnly ? aside + "-wal" : aside, ec);
     if (ec) {
         why = ec.message();
         return false;
@@ -108,6 +160,40 @@ bool setAside(const std::string& path, std::string& aside, std::string& why) {
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         if (fs::exists(path + suffix)) fs::rename(path + suffix, aside + suffix, ec);
     }
+    return true;
+}
+
+// The value a stored row holds; false, with `why` saying what is wrong, when it holds none the game
+// could use: an integer slot without a 32-bit integer, a text slot without a text.
+bool rowValue(sqlite3_stmt* row, StoreValue& value, std::string& why) {
+    const char* kSlotTypes[] = {"?", "an integer", "a real number", "a text", "a blob", "nothing"};
+    const bool kindIsInteger = sqlite3_column_type(row, 1) == SQLITE_INTEGER;
+    const int kind = sqlite3_column_int(row, 1);
+    if (!kindIsInteger || (kind != kKindInt && kind != kKindText)) {
+        why = "is of no kind this game writes";
+        return false;
+    }
+    const int slot = kind == kKindInt ? 2 : 3;
+    const int type = sqlite3_column_type(row, slot);
+    if (kind == kKindInt) {
+        if (type != SQLITE_INTEGER) {
+            why = fmt::format("holds {} where an integer belongs", kSlotTypes[type]);
+            return false;
+        }
+        const int64_t n = sqlite3_column_int64(row, 2);
+        if (n < INT32_MIN || n > INT32_MAX) {
+            why = fmt::format("holds {}, which is outside 32 bits", n);
+            return false;
+        }
+        value = int32_t(n);
+        return true;
+    }
+    if (type != SQLITE_TEXT) {
+        why = fmt::format("holds {} where a text belongs", kSlotTypes[type]);
+        return false;
+    }
+    const auto* text = static_cast<const char*>(sqlite3_column_blob(row, 3));
+    value = std::string(text ? text : "", size_t(sqlite3_column_bytes(row, 3)));
     return true;
 }
 
@@ -130,7 +216,22 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& dataDir) {
 
     std::string why;
     OpenResult result = store->openFile(why);
-    if (result == OpenResult::NotAStore) {
+    if (result == OpenResult::StrayJournal) {
+        store->closeDb();
+        std::string aside, moveWhy;
+        if (!setAside(store->m_path, aside, moveWhy, true)) {
+            Log::warn(fmt::format("player data file {} comes with a journal that is not its own ({}), which "
+                                  "cannot be moved aside ({}); player data is kept in memory only for this run",
+                                  store->m_path, why, moveWhy));
+            return store;
+        }
+        Log::warn(fmt::format("player data file {} came with a journal that is not its own ({}); kept the "
+                              "journal as {}-wal and opened the store without it",
+                              store->m_path, why, aside));
+        why.clear();
+        result = store->openFile(why);
+    }
+    if (result == OpenResult::NotAStore || result == OpenResult::StrayJournal) {
         store->closeDb();
         std::string aside, moveWhy;
         if (!setAside(store->m_path, aside, moveWhy)) {
@@ -155,7 +256,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& dataDir) {
     }
     if (result == OpenResult::Unwritable) {
         store->closeDb();
-        store->loadReadOnly();
+        std::string ignored;
+        store->loadReadOnly(ignored);
         Log::warn(fmt::format("player data file {} cannot be written ({}); player data is kept in memory "
                               "only for this run",
                               store->m_path, why));
@@ -169,6 +271,7 @@ SqliteStore::OpenResult SqliteStore::openFile(std::string& why) {
     m_values.clear();
     // Judge the main file before a normal open can replay or delete the journal files of a bad one.
     bool judgeWithJournal = false;
+    bool fileAloneIsOurs = false;
     if (fs::exists(m_path)) {
         if (sizeOr0(m_path) == 0 && sizeOr0(m_path + "-wal") > 0) {
             why = "the file is empty but has a journal";
@@ -176,13 +279,17 @@ SqliteStore::OpenResult SqliteStore::openFile(std::string& why) {
         }
         if (sqlite3* probe = openImmutable(m_path)) {
             int probeRc = quickCheck(probe, why);
+            Schema schema = probeRc == SQLITE_OK ? schemaOf(probe, probeRc, why) : Schema::Foreign;
             sqlite3_close_v2(probe);
             if (isUnreadableFile(probeRc)) {
                 // A checkpoint cut short (a kill, a full disk) leaves a main file that is incomplete on
                 // its own while its journal still completes it: then only the two together can judge.
                 if (sizeOr0(m_path + "-wal") == 0) return OpenResult::NotAStore;
                 judgeWithJournal = true;
+            } else if (probeRc == SQLITE_OK && schema == Schema::Foreign) {
+                return OpenResult::NotAStore;
             }
+            fileAloneIsOurs = probeRc == SQLITE_OK;
             why.clear();
         }
     }
@@ -195,13 +302,20 @@ SqliteStore::OpenResult SqliteStore::openFile(std::string& why) {
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
 
-    // Until the file is judged good, closing must not checkpoint the journal into a bad file and
-    // delete it: a file set aside keeps its journal as it was.
-    if (judgeWithJournal) sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // Until the file and its journal are judged good, closing must not checkpoint the journal into the
+    // file and delete it: a file or a journal set aside stays as it was.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // The open itself reads nothing, so it succeeds on any bytes at all; this is the first read.
     rc = quickCheck(m_db, why);
     if (rc != SQLITE_OK) return isUnreadableFile(rc) ? OpenResult::NotAStore : OpenResult::Unwritable;
-    if (judgeWithJournal) sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // Judged before anything is written: a database that is not ours is never changed.
+    const Schema schema = schemaOf(m_db, rc, why);
+    if (rc != SQLITE_OK) return isUnreadableFile(rc) ? OpenResult::NotAStore : OpenResult::Unwritable;
+    if (schema == Schema::Foreign) {
+        // The file alone is ours, so what is not is the journal beside it: a stray from elsewhere.
+        if (fileAloneIsOurs && !judgeWithJournal && sizeOr0(m_path + "-wal") > 0) return OpenResult::StrayJournal;
+        return OpenResult::NotAStore;
+    }
     if (sqlite3_db_readonly(m_db, "main") == 1) {
         why = "the file is read-only";
         return OpenResult::Unwritable;
@@ -222,7 +336,7 @@ SqliteStore::OpenResult SqliteStore::openFile(std::string& why) {
     }
     rc = exec(m_db, "PRAGMA synchronous=NORMAL");
     if (rc == SQLITE_OK) rc = exec(m_db, "PRAGMA wal_autocheckpoint=0");
-    if (rc == SQLITE_OK)
+    if (rc == SQLITE_OK && schema == Schema::Empty)
         rc = exec(m_db,
                   "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
                   "ivalue INTEGER, tvalue TEXT) WITHOUT ROWID");
@@ -231,7 +345,6 @@ SqliteStore::OpenResult SqliteStore::openFile(std::string& why) {
         return isUnreadableFile(rc) ? OpenResult::NotAStore : OpenResult::Unwritable;
     }
 
-    // A database of some other program that happens to have a "prefs" table fails one of these two.
     if (!loadValues(m_db, why)) return OpenResult::NotAStore;
     rc = sqlite3_prepare_v3(m_db,
                             "INSERT INTO prefs(key, kind, ivalue, tvalue) VALUES(?1, ?2, ?3, ?4) "
@@ -242,6 +355,7 @@ SqliteStore::OpenResult SqliteStore::openFile(std::string& why) {
         why = errorText(m_db, rc);
         return OpenResult::NotAStore;
     }
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return OpenResult::Ok;
 }
 
@@ -251,15 +365,17 @@ bool SqliteStore::loadValues(sqlite3* db, std::string& why) {
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
         rc = sqlite3_step(stmt);
         if (rc != SQLITE_ROW) break;
-        std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(stmt, 0)),
-                        size_t(sqlite3_column_bytes(stmt, 0)));
-        int kind = sqlite3_column_int(stmt, 1);
-        if (kind == kKindInt) {
-            m_values.insert_or_assign(std::move(key), int32_t(sqlite3_column_int64(stmt, 2)));
-        } else if (kind == kKindText) {
-            const auto* text = static_cast<const char*>(sqlite3_column_blob(stmt, 3));
-            m_values.insert_or_assign(std::move(key),
-                                      std::string(text ? text : "", size_t(sqlite3_column_bytes(stmt, 3))));
+        const auto* keyBytes = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
+        std::string key(keyBytes ? keyBytes : "", size_t(sqlite3_column_bytes(stmt, 0)));
+        StoreValue value;
+        std::string wrong;
+        if (rowValue(stmt, value, wrong)) {
+            m_values.insert_or_assign(std::move(key), std::move(value));
+        } else {
+            // Left in the file as it is until the game writes the key; the game reads the default.
+            Log::warnOnce(fmt::format("store.type:{}", key),
+                          fmt::format("store key \"{}\" {}; it reads as its default until the game writes it",
+                                      key, wrong));
         }
     }
     if (rc != SQLITE_DONE) {
@@ -270,23 +386,33 @@ bool SqliteStore::loadValues(sqlite3* db, std::string& why) {
     return rc == SQLITE_DONE;
 }
 
-void SqliteStore::loadReadOnly() {
+bool SqliteStore::loadReadOnly(std::string& why) {
     // Values already saved stay readable even when nothing new can be saved. A plain read-only open
     // sees the journal too, but needs its index file; in a folder that cannot be written there may be
     // none, and then the main file alone still holds everything up to the last checkpoint.
-    std::string ignored;
+    enum class Read { Loaded, Foreign, Failed };
+    auto load = [&](sqlite3* db) {
+        int rc = quickCheck(db, why);
+        const Schema schema = rc == SQLITE_OK ? schemaOf(db, rc, why) : Schema::Foreign;
+        if (rc != SQLITE_OK) return Read::Failed;
+        if (schema == Schema::Foreign) return Read::Foreign;
+        return schema == Schema::Empty || loadValues(db, why) ? Read::Loaded : Read::Failed;
+    };
     sqlite3* db = nullptr;
-    bool loaded = false;
+    Read read = Read::Failed;
     if (sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        loaded = loadValues(db, ignored);
+        read = load(db);
     }
     sqlite3_close_v2(db);
-    if (loaded || !fs::exists(m_path)) return;
-    if (sqlite3* immutable = openImmutable(m_path)) {
-        loadValues(immutable, ignored);
-        sqlite3_close_v2(immutable);
+    if (read == Read::Failed && fs::exists(m_path)) {
+        if (sqlite3* immutable = openImmutable(m_path)) {
+            why.clear();
+            read = load(immutable);
+            sqlite3_close_v2(immutable);
+        }
     }
+    return read == Read::Loaded;
 }
 
 void SqliteStore::closeDb() {

@@ -18,9 +18,12 @@ namespace engine {
 
 class SqliteStore final : public Store {
 public:
-    // Opens or creates `dataDir`/prefs.sqlite3. Never fails: a file that is not a readable store is
-    // renamed aside to "prefs.sqlite3.bad-<time>" and a fresh one starts; a folder or file that cannot
-    // be written leaves a store that runs from memory. Each of these is logged in one line.
+    // Opens or creates `dataDir`/prefs.sqlite3. Never fails: a file that is not a readable store of
+    // ours (damaged, or another program's database) is renamed aside to "prefs.sqlite3.bad-<time>"
+    // with its journal files and a fresh one starts; a journal of another database beside a good
+    // store goes aside alone; a folder or file that cannot be written leaves a store that runs from
+    // memory. Each of these is logged in one line, and so is every stored value of the wrong kind
+    // (it reads as the key's default).
     static std::unique_ptr<SqliteStore> open(const std::string& dataDir);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -42,10 +45,10 @@ public:
 
 private:
     explicit SqliteStore(std::string path) : m_path(std::move(path)) {}
-    enum class OpenResult { Ok, NotAStore, Unwritable };
+    enum class OpenResult { Ok, NotAStore, StrayJournal, Unwritable };
     OpenResult openFile(std::string& why);
     bool loadValues(sqlite3* db, std::string& why);
-    void loadReadOnly();
+    bool loadReadOnly(std::string& why);
     void closeDb();
     void markUnsaved(const std::string& key);
     void save();

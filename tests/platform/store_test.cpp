@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <climits>
@@ -34,6 +35,23 @@ std::string readFile(const fs::path& p) {
 void writeFile(const fs::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// Runs SQL on the database file at `p` with SQLite itself, as another program or a hand edit would.
+void sql(const fs::path& p, const std::string& statements) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, statements.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+std::vector<std::string> filesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Runs `body` in a child process; returns what the child reported, "" when all its checks held.
@@ -351,6 +369,150 @@ TEST_F(StoreTest, WritesThatFailLaterKeepValuesAndCatchUpWhenTheFileTakesWritesA
     EXPECT_EQ(store->getInt("first"), 1);
     EXPECT_EQ(store->getInt("last"), 2);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(store->getText("key" + std::to_string(i)).size(), 2000u) << i;
+}
+
+// A database that some other program made: never taken over, kept aside whole and byte for byte.
+struct ForeignCase {
+    const char* name;
+    const char* schema;  // SQL that makes the database
+};
+
+class ForeignDatabaseTest : public StoreTest, public ::testing::WithParamInterface<ForeignCase> {};
+
+TEST_P(ForeignDatabaseTest, IsKeptAsideAndAFreshStoreStarts) {
+    sql(file(), GetParam().schema);
+    const std::string foreignBytes = readFile(file());
+    {
+        auto store = open();
+        EXPECT_TRUE(store->persistent());
+        EXPECT_TRUE(store->all().empty());
+        store->setInt("monedas", 350);
+    }
+    auto aside = setAside();
+    ASSERT_EQ(aside.size(), 1u) << ::testing::PrintToString(filesIn(m_dir));
+    EXPECT_EQ(readFile(aside[0]), foreignBytes) << "the other program's database is left as it was";
+    ASSERT_EQ(m_lines.size(), 1u) << ::testing::PrintToString(m_lines);
+    EXPECT_NE(m_lines[0].find(aside[0].string()), std::string::npos) << m_lines[0];
+    EXPECT_NE(m_lines[0].find("another database"), std::string::npos) << m_lines[0];
+    EXPECT_EQ(open()->getInt("monedas"), 350);
+    EXPECT_EQ(setAside().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, ForeignDatabaseTest,
+    ::testing::Values(
+        ForeignCase{"OtherTables", "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes(body) VALUES('x');"},
+        ForeignCase{"OtherPrefsTable", "CREATE TABLE prefs(name TEXT, value TEXT); INSERT INTO prefs VALUES('monedas', '9');"},
+        ForeignCase{"OurTableBesideAnother",
+                    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ivalue INTEGER, tvalue TEXT) "
+                    "WITHOUT ROWID; INSERT INTO prefs VALUES('monedas', 0, 9, NULL); CREATE TABLE history(at INTEGER);"},
+        ForeignCase{"OurTableWithAView",
+                    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ivalue INTEGER, tvalue TEXT) "
+                    "WITHOUT ROWID; CREATE VIEW coins AS SELECT ivalue FROM prefs WHERE key = 'monedas';"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, JournalOfAnotherDatabaseBesideAGoodStoreGoesAsideAlone) {
+    {
+        auto store = open();
+        store->setInt("monedas", 350);
+        store->setText("OldTime", "Monday:June:2024");
+    }
+    ASSERT_FALSE(fs::exists(m_dir / "prefs.sqlite3-wal"));
+    // Another program's database with its journal still open: its -wal file lands beside the store.
+    const fs::path other = m_dir / "other.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE t(a); "
+                           "INSERT INTO t VALUES(1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    fs::copy_file(m_dir / "other.db-wal", m_dir / "prefs.sqlite3-wal");
+    sqlite3_close(db);
+    fs::remove(other);
+    const std::string strayBytes = readFile(m_dir / "prefs.sqlite3-wal");
+
+    {
+        auto store = open();
+        EXPECT_TRUE(store->persistent());
+        EXPECT_EQ(store->getInt("monedas"), 350) << "the player's data is kept";
+        EXPECT_EQ(store->getText("OldTime"), "Monday:June:2024");
+        store->setInt("monedas", 351);
+    }
+    ASSERT_EQ(m_lines.size(), 1u) << ::testing::PrintToString(m_lines);
+    // The journal and its index go aside; the store itself stays where it is.
+    auto aside = setAside();
+    ASSERT_EQ(aside.size(), 2u) << ::testing::PrintToString(filesIn(m_dir));
+    EXPECT_EQ(aside[0].string(), aside[1].string().substr(0, aside[1].string().size() - 4) + "-shm");
+    EXPECT_EQ(aside[1].string().substr(aside[1].string().size() - 4), "-wal");
+    EXPECT_TRUE(readFile(aside[1]) == strayBytes);
+    EXPECT_NE(m_lines[0].find(aside[1].string()), std::string::npos) << m_lines[0];
+    auto reopened = open();
+    EXPECT_EQ(reopened->getInt("monedas"), 351);
+    EXPECT_EQ(reopened->getText("OldTime"), "Monday:June:2024");
+    EXPECT_EQ(m_lines.size(), 1u);
+}
+
+// A row that holds no value the game could use, as a hand edit or another build could leave it.
+struct WrongKindCase {
+    const char* name;
+    const char* key;
+    const char* row;  // the values of (key, kind, ivalue, tvalue)
+};
+
+class WrongKindTest : public StoreTest, public ::testing::WithParamInterface<WrongKindCase> {};
+
+TEST_P(WrongKindTest, ReadsAsTheDefaultWithOneLineNamingTheKey) {
+    const WrongKindCase& c = GetParam();
+    {
+        auto store = open();
+        store->setInt("Record", 12);
+        store->setText("lang", "es");
+    }
+    sql(file(), std::string("INSERT OR REPLACE INTO prefs VALUES(") + c.row + ");");
+    const std::string quoted = std::string("\"") + c.key + "\"";
+    {
+        auto store = open();
+        EXPECT_TRUE(store->persistent());
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(store->getInt(c.key), 0);
+            EXPECT_EQ(store->getText(c.key), "");
+        }
+        EXPECT_EQ(store->all().count(c.key), 0u);
+        EXPECT_EQ(store->getInt("Record"), 12) << "the other keys are read as they are";
+        EXPECT_EQ(store->getText("lang"), "es");
+        ASSERT_EQ(m_lines.size(), 1u) << ::testing::PrintToString(m_lines);
+        EXPECT_NE(m_lines[0].find(quoted), std::string::npos) << m_lines[0];
+        EXPECT_TRUE(setAside().empty()) << "one bad value does not make a bad store";
+        store->setInt(c.key, 7);
+    }
+    auto reopened = open();
+    EXPECT_EQ(reopened->getInt(c.key), 7) << "a write of the game takes the key over";
+    EXPECT_EQ(m_lines.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, WrongKindTest,
+    ::testing::Values(WrongKindCase{"TextInAnIntegerSlot", "monedas", "'monedas', 0, 'many', NULL"},
+                      WrongKindCase{"BlobInAnIntegerSlot", "monedas", "'monedas', 0, X'015E', NULL"},
+                      WrongKindCase{"RealInAnIntegerSlot", "monedas", "'monedas', 0, 350.5, NULL"},
+                      WrongKindCase{"NothingInAnIntegerSlot", "monedas", "'monedas', 0, NULL, NULL"},
+                      WrongKindCase{"IntegerPast32Bits", "monedas", "'monedas', 0, 4294967646, NULL"},
+                      WrongKindCase{"IntegerBelow32Bits", "virusDth", "'virusDth', 0, -2147483649, NULL"},
+                      WrongKindCase{"BlobInATextSlot", "OldTime", "'OldTime', 1, NULL, X'4D6F6E'"},
+                      WrongKindCase{"UnknownKind", "monedas", "'monedas', 2, 350, 'x'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, Extreme32BitValuesAreNoWrongKind) {
+    sql(file(),
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ivalue INTEGER, tvalue TEXT) "
+        "WITHOUT ROWID; INSERT INTO prefs VALUES('max', 0, 2147483647, NULL), ('min', 0, -2147483648, NULL), "
+        "('text', 1, NULL, 'понедельник');");
+    auto store = open();
+    EXPECT_EQ(store->getInt("max"), INT32_MAX);
+    EXPECT_EQ(store->getInt("min"), INT32_MIN);
+    EXPECT_EQ(store->getText("text"), "понедельник");
+    EXPECT_TRUE(m_lines.empty()) << m_lines.front();
 }
 
 TEST_F(StoreTest, OpenStoreGivesTheSqliteStore) {
