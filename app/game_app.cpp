@@ -14,6 +14,7 @@
 #include "app/scenario.hpp"
 #include "app/soak.hpp"
 #include "engine/host.hpp"
+#include "engine/json_text.hpp"
 #include "engine/log.hpp"
 #include "engine/world.hpp"
 #include "menu/first_start.hpp"
@@ -97,14 +98,14 @@ int runScenarioMode(const Options& o) {
     }
     std::ostream& out = std::cout;
     engine::Log::setSink([&](engine::LogLevel level, std::string_view line) {
-        if (level == engine::LogLevel::Game) out << json{{"log", std::string(line)}}.dump() << '\n';
+        if (level == engine::LogLevel::Game) out << engine::jsonText(json{{"log", std::string(line)}}) << '\n';
         else std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
     });
     engine::Services services;
     engine::HostOptions ho;
     ho.dataDir = o.dataDir;
     ho.lang = o.lang;
-    ho.onDeviceRequest = [&](const json& r) { out << json{{"device", r}}.dump() << '\n'; };
+    ho.onDeviceRequest = [&](const json& r) { out << engine::jsonText(json{{"device", r}}) << '\n'; };
     engine::createHeadless(services, ho);
     engine::World world(services, *l.content, o.seed.value_or(1));
     world.drawEveryFrame = false;
@@ -179,7 +180,7 @@ int runAutoplayMatch(const Options& o) {
     ao.maxFrames = o.frames;
     AutoplayResult r = playOneMatch(*g.world, ao);
     g.close();
-    std::cout << r.line.dump() << std::endl;
+    std::cout << engine::jsonText(r.line) << std::endl;
     return r.exitCode;
 }
 
@@ -278,13 +279,13 @@ int run(const Options& o) {
     }
     if (o.dumpStore) {
         auto store = engine::openStore(engine::dataFolder(o.dataDir));
-        std::cout << storeJson(*store).dump() << '\n';
+        std::cout << engine::jsonText(storeJson(*store)) << '\n';
         return 0;
     }
     if (o.pendingNotifications) {
         json a = json::array();
         for (const auto& n : engine::pendingNotificationsIn(engine::dataFolder(o.dataDir))) a.push_back(notificationJson(n));
-        std::cout << a.dump() << '\n';
+        std::cout << engine::jsonText(a) << '\n';
         return 0;
     }
     if (o.checkLayout) return runLayoutCheck();

@@ -9,6 +9,7 @@
 #include "engine/content.hpp"
 #include "engine/game_object.hpp"
 #include "engine/inspect.hpp"
+#include "engine/json_text.hpp"
 #include "engine/json_parse.hpp"
 #include "engine/log.hpp"
 #include "engine/world.hpp"
@@ -191,7 +192,7 @@ bool checkScenarioScene(const Scenario& s, engine::Content& content, std::string
 int runScenario(engine::World& world, const Scenario& s, const ScenarioHooks& hooks, std::ostream& out) {
     int status = 0;
     auto fail = [&](const std::string& what) {
-        out << json{{"error", what}}.dump() << '\n';
+        out << engine::jsonText(json{{"error", what}}) << '\n';
         status = 1;
     };
     if (s.scene.is_number_integer()) world.loadScene(sceneNumber(s.scene));
@@ -275,7 +276,7 @@ int runScenario(engine::World& world, const Scenario& s, const ScenarioHooks& ho
         } else if (key == "inspect") {
             engine::GameObject* o = findObject(v.get<std::string>());
             if (!o) fail(fmt::format("step {}: no object \"{}\"", stepNo, v.get<std::string>()));
-            else out << json{{"object", engine::inspectObject(world, *o)}}.dump() << '\n';
+            else out << engine::jsonText(json{{"object", engine::inspectObject(world, *o)}}) << '\n';
         } else if (key == "inspect_tag" || key == "inspect_component") {
             json list = json::array();
             world.forEachObject([&](engine::GameObject& o) {
@@ -284,15 +285,15 @@ int runScenario(engine::World& world, const Scenario& s, const ScenarioHooks& ho
                                                   : o.getComponent(v.get<std::string>()) != nullptr;
                 if (match) list.push_back(engine::inspectObject(world, o));
             });
-            out << json{{"objects", list}}.dump() << '\n';
+            out << engine::jsonText(json{{"objects", list}}) << '\n';
         } else if (key == "time") {
-            out << json{{"time", engine::timeJson(world)}}.dump() << '\n';
+            out << engine::jsonText(json{{"time", engine::timeJson(world)}}) << '\n';
         } else if (key == "screenshot") {
             std::string path = v.get<std::string>();
             std::string err;
             if (!hooks.screenshot || !hooks.screenshot(path, err))
                 fail(fmt::format("step {}: screenshot: {}", stepNo, err.empty() ? "no renderer" : err));
-            else out << json{{"screenshot", path}}.dump() << '\n';
+            else out << engine::jsonText(json{{"screenshot", path}}) << '\n';
         }
         out.flush();
     }

@@ -14,6 +14,7 @@
 #include "engine/components.hpp"
 #include "engine/game_object.hpp"
 #include "engine/host.hpp"
+#include "engine/json_text.hpp"
 #include "engine/world.hpp"
 #include "match/game_manager.hpp"
 
@@ -74,7 +75,7 @@ public:
             line["frames"] = m_frames - before;
             rss.push_back(residentBytes());
             line["rssKb"] = rss.back() / 1024;
-            m_out << line.dump() << '\n';
+            m_out << engine::jsonText(line) << '\n';
             m_out.flush();
         }
         size_t from = std::min<size_t>(10, rss.size());

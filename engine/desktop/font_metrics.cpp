@@ -11,7 +11,7 @@
 
 #include "engine/line_breaks.hpp"
 #include "engine/log.hpp"
-#include "utf8.hpp"
+#include "engine/utf8.hpp"
 
 namespace engine {
 

@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "engine/log.hpp"
+#include "engine/utf8.hpp"
 
 namespace engine {
 
@@ -164,7 +165,7 @@ bool setAside(const std::string& path, std::string& aside, std::string& why, boo
 }
 
 // The value a stored row holds; false, with `why` saying what is wrong, when it holds none the game
-// could use: an integer slot without a 32-bit integer, a text slot without a text.
+// could use: an integer slot without a 32-bit integer, a text slot without UTF-8 text.
 bool rowValue(sqlite3_stmt* row, StoreValue& value, std::string& why) {
     const char* kSlotTypes[] = {"?", "an integer", "a real number", "a text", "a blob", "nothing"};
     const bool kindIsInteger = sqlite3_column_type(row, 1) == SQLITE_INTEGER;
@@ -193,7 +194,12 @@ bool rowValue(sqlite3_stmt* row, StoreValue& value, std::string& why) {
         return false;
     }
     const auto* text = static_cast<const char*>(sqlite3_column_blob(row, 3));
-    value = std::string(text ? text : "", size_t(sqlite3_column_bytes(row, 3)));
+    std::string bytes(text ? text : "", size_t(sqlite3_column_bytes(row, 3)));
+    if (!isValidUtf8(bytes)) {
+        why = "holds a text that is not UTF-8";
+        return false;
+    }
+    value = std::move(bytes);
     return true;
 }
 
@@ -375,7 +381,7 @@ bool SqliteStore::loadValues(sqlite3* db, std::string& why) {
             // Left in the file as it is until the game writes the key; the game reads the default.
             Log::warnOnce(fmt::format("store.type:{}", key),
                           fmt::format("store key \"{}\" {}; it reads as its default until the game writes it",
-                                      key, wrong));
+                                      toValidUtf8(key), wrong));
         }
     }
     if (rc != SQLITE_DONE) {

@@ -4,12 +4,15 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/json_text.hpp"
 #include "engine/log.hpp"
+#include "engine/utf8.hpp"
 
 namespace engine {
 
@@ -42,10 +45,16 @@ Notification fromJson(const nlohmann::json& j) {
 NotificationList::NotificationList(std::string dataDir, const Clock& clock)
     : m_dataDir(std::move(dataDir)), m_clock(clock) {
     m_path = (std::filesystem::path(m_dataDir) / "notifications.json").string();
-    std::ifstream in(m_path);
+    std::ifstream in(m_path, std::ios::binary);
     if (!in) return;
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!isValidUtf8(text)) {
+        // A hand edit or a damaged disk; the reminder is still worth keeping, its bad bytes are not.
+        Log::warn(fmt::format("{}: bytes that are not UTF-8 read as U+FFFD", m_path));
+        text = toValidUtf8(text);
+    }
     try {
-        const nlohmann::json j = nlohmann::json::parse(in);
+        const nlohmann::json j = nlohmann::json::parse(text);
         for (const nlohmann::json& item : j.at("pending")) m_items.push_back(fromJson(item));
     } catch (const std::exception& e) {
         m_items.clear();
@@ -94,7 +103,7 @@ void NotificationList::save() const {
     const std::string temp = m_path + ".tmp";
     {
         std::ofstream out(temp, std::ios::trunc);
-        out << doc.dump(2) << '\n';
+        out << jsonText(doc, 2) << '\n';
         out.flush();
         if (!out) {
             Log::warnOnce("notifications-write", fmt::format("cannot write {}", temp));

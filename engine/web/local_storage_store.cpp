@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/json_text.hpp"
 #include "engine/log.hpp"
 #include "js_string.hpp"
 
@@ -120,10 +121,9 @@ void LocalStorageStore::write(std::span<const StoreEntry> entries) {
         if (const auto* i = std::get_if<int32_t>(&e.value)) v["i"] = *i;
         else v["t"] = std::get<std::string>(e.value);
         // Invalid UTF-8 in a text is replaced rather than thrown on: a value must never stop the game.
-        list.push_back({fmt::format("{}{}", kPrefix, e.key), v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
+        list.push_back({fmt::format("{}{}", kPrefix, e.key), jsonText(v)});
     }
-    const std::string text = list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (pyx_storage_write(text.c_str())) return;
+    if (pyx_storage_write(jsonText(list).c_str())) return;
     m_persistent = false;
     Log::warn("localStorage refused a write (full or turned off): player data is kept in memory only from now on");
 }

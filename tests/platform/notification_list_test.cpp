@@ -103,4 +103,18 @@ TEST_F(NotificationListTest, UnreadableFileStartsEmptyAndIsReplaced) {
     }
 }
 
+TEST_F(NotificationListTest, TextsThatAreNotUtf8AreSavedWithTheirBadBytesReplaced) {
+    {
+        engine::NotificationList list(dir, clock);
+        engine::Notification n = reminder(3600, "Bec\xffome a legend!");
+        n.message = "Beat\xc3 it";
+        list.schedule(n);
+    }
+    const auto pending = engine::NotificationList(dir, clock).pending();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].title, "Bec\xEF\xBF\xBDome a legend!");
+    EXPECT_EQ(pending[0].message, "Beat\xEF\xBF\xBD it");
+    EXPECT_TRUE(logs.empty()) << logs.front();
+}
+
 }  // namespace

@@ -499,6 +499,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WrongKindCase{"NothingInAnIntegerSlot", "monedas", "'monedas', 0, NULL, NULL"},
                       WrongKindCase{"IntegerPast32Bits", "monedas", "'monedas', 0, 4294967646, NULL"},
                       WrongKindCase{"IntegerBelow32Bits", "virusDth", "'virusDth', 0, -2147483649, NULL"},
+                      WrongKindCase{"TextNotUtf8", "OldTime", "'OldTime', 1, NULL, CAST(X'4D6F6EFF3A4A756E65' AS TEXT)"},
+                      WrongKindCase{"TextWithASurrogate", "OldTime", "'OldTime', 1, NULL, CAST(X'EDA080' AS TEXT)"},
                       WrongKindCase{"BlobInATextSlot", "OldTime", "'OldTime', 1, NULL, X'4D6F6E'"},
                       WrongKindCase{"UnknownKind", "monedas", "'monedas', 2, 350, 'x'"}),
     [](const auto& info) { return std::string(info.param.name); });
