@@ -83,6 +83,20 @@ bool levelExists(const Options& o, const engine::Content& content, bool forTheBo
     return false;
 }
 
+// One running copy per data folder: each mode that takes this may write there (the store, the
+// reminders, the shared picture, the asset cache). Null, after one line, when another copy holds it.
+std::unique_ptr<engine::DataFolderLock> lockDataFolder(const Options& o) {
+    const std::string dir = engine::dataFolder(o.dataDir);
+    auto lock = std::make_unique<engine::DataFolderLock>(dir);
+    if (!lock->busy()) return lock;
+    const std::string who = lock->holder() > 0 ? fmt::format(" (process {})", lock->holder()) : "";
+    std::fprintf(stderr,
+                 "pyxalo: another copy of the game%s is using the data folder %s; close it first, or give this "
+                 "one a folder of its own with --data-dir\n",
+                 who.c_str(), dir.c_str());
+    return nullptr;
+}
+
 int runScenarioMode(const Options& o) {
     std::string error;
     auto scenario = readScenario(o.scenario, error);
@@ -90,6 +104,8 @@ int runScenarioMode(const Options& o) {
         std::fprintf(stderr, "pyxalo: %s\n", error.c_str());
         return 2;
     }
+    auto lock = lockDataFolder(o);
+    if (!lock) return 2;
     Loaded l;
     if (!loadContent(l)) return 1;
     if (!checkScenarioScene(*scenario, *l.content, error)) {
@@ -141,24 +157,24 @@ int runLayoutCheck() {
 
 // Content, headless services and a world that draws only for captures: what the bot's modes share.
 struct HeadlessGame {
+    std::unique_ptr<engine::DataFolderLock> lock;
     Loaded loaded;
     engine::Services services;
     std::unique_ptr<engine::World> world;
-    bool refused = false;  // the command line asked for what the content does not have
 
-    bool open(const Options& o) {
-        if (!loadContent(loaded)) return false;
-        if (!levelExists(o, *loaded.content, true)) {
-            refused = true;
-            return false;
-        }
+    // 0 when the game is ready, else the exit code.
+    int open(const Options& o) {
+        lock = lockDataFolder(o);
+        if (!lock) return 2;
+        if (!loadContent(loaded)) return 1;
+        if (!levelExists(o, *loaded.content, true)) return 2;
         engine::HostOptions ho;
         ho.dataDir = o.dataDir;
         ho.lang = o.lang;
         engine::createHeadless(services, ho);
         world = std::make_unique<engine::World>(services, *loaded.content, o.seed.value_or(1));
         world->drawEveryFrame = false;
-        return true;
+        return 0;
     }
     // Leaving the game: a pause (the reminder), and the store's journal folded in.
     void close() {
@@ -170,7 +186,7 @@ struct HeadlessGame {
 // One match of the bot, headless; prints one JSON line.
 int runAutoplayMatch(const Options& o) {
     HeadlessGame g;
-    if (!g.open(o)) return g.refused ? 2 : 1;
+    if (int status = g.open(o)) return status;
     AutoplayOptions ao;
     ao.profile = o.botProfile == "novice" ? BotProfile::Novice : BotProfile::Expert;
     ao.level = o.level >= 1 ? o.level : 1;
@@ -187,7 +203,7 @@ int runAutoplayMatch(const Options& o) {
 // Many matches of the bot in one world, headless; prints one JSON line per match and a summary.
 int runSoakMode(const Options& o) {
     HeadlessGame g;
-    if (!g.open(o)) return g.refused ? 2 : 1;
+    if (int status = g.open(o)) return status;
     SoakOptions so;
     so.matches = *o.soak;
     so.maxSeconds = o.maxSeconds;
@@ -199,6 +215,8 @@ int runSoakMode(const Options& o) {
 
 // Runs the loop headless or in a window until quit, --frames, or the window closes.
 int runGame(const Options& o) {
+    auto lock = lockDataFolder(o);
+    if (!lock) return 2;
     Loaded l;
     if (!loadContent(l)) return 1;
     if (!levelExists(o, *l.content, false)) return 2;
@@ -277,8 +295,9 @@ int run(const Options& o) {
         std::printf("%s\n", versionText().c_str());
         return 0;
     }
+    // The two readers change nothing in the data folder, so they serve while a game runs there.
     if (o.dumpStore) {
-        auto store = engine::openStore(engine::dataFolder(o.dataDir));
+        auto store = engine::openStoreReadOnly(engine::dataFolder(o.dataDir));
         std::cout << engine::jsonText(storeJson(*store)) << '\n';
         return 0;
     }

@@ -2,6 +2,7 @@ set(ENGINE_DESKTOP_SOURCES
   engine/desktop/host.cpp
   engine/desktop/sqlite_store.cpp
   engine/desktop/data_dir.cpp
+  engine/desktop/data_lock.cpp
   engine/desktop/icu_locale.cpp
   engine/desktop/system_clock.cpp
   engine/desktop/sdl_renderer.cpp

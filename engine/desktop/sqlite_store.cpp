@@ -207,6 +207,8 @@ bool rowValue(sqlite3_stmt* row, StoreValue& value, std::string& why) {
 
 std::unique_ptr<Store> openStore(const std::string& dataDir) { return SqliteStore::open(dataDir); }
 
+std::unique_ptr<Store> openStoreReadOnly(const std::string& dataDir) { return SqliteStore::openReadOnly(dataDir); }
+
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& dataDir) {
     fs::path dir = dataDir.empty() ? fs::path(".") : fs::path(dataDir);
     std::unique_ptr<SqliteStore> store(new SqliteStore((dir / kFileName).string()));
@@ -268,6 +270,16 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& dataDir) {
                               "only for this run",
                               store->m_path, why));
     }
+    return store;
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::openReadOnly(const std::string& dataDir) {
+    fs::path dir = dataDir.empty() ? fs::path(".") : fs::path(dataDir);
+    std::unique_ptr<SqliteStore> store(new SqliteStore((dir / kFileName).string()));
+    std::string why;
+    if (fs::exists(store->m_path) && !store->loadReadOnly(why))
+        Log::warn(fmt::format("player data file {} cannot be read as a store ({}); nothing of it is read",
+                              store->m_path, why));
     return store;
 }
 
@@ -404,9 +416,11 @@ bool SqliteStore::loadReadOnly(std::string& why) {
         if (schema == Schema::Foreign) return Read::Foreign;
         return schema == Schema::Empty || loadValues(db, why) ? Read::Loaded : Read::Failed;
     };
+    // Without a journal the main file holds everything, and reading it alone creates no journal files.
     sqlite3* db = nullptr;
     Read read = Read::Failed;
-    if (sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (fs::exists(m_path + "-wal") &&
+        sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
         read = load(db);
     }

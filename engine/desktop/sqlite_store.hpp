@@ -25,6 +25,8 @@ public:
     // memory. Each of these is logged in one line, and so is every stored value of the wrong kind
     // (it reads as the key's default).
     static std::unique_ptr<SqliteStore> open(const std::string& dataDir);
+    // Reads `dataDir`/prefs.sqlite3 without writing anything there (see openStoreReadOnly).
+    static std::unique_ptr<SqliteStore> openReadOnly(const std::string& dataDir);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;

@@ -1,14 +1,18 @@
-// The data folder as the built program meets it: files holding bytes that are not UTF-8.
+// The data folder as the built program meets it: a second copy started while a game runs there, a
+// game killed outright, and files holding bytes that are not UTF-8.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -73,6 +77,24 @@ Ran run(std::vector<std::string> args) {
     return r;
 }
 
+// Starts the program in the background, its output thrown away.
+pid_t start(std::vector<std::string> args) {
+    args.insert(args.begin(), PYXALO_BINARY);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv(args).data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 size_t lines(const std::string& text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
 
 class DataFolder : public ::testing::Test {
@@ -84,12 +106,103 @@ protected:
         data = (m_root / "data").string();
     }
     void TearDown() override {
+        stopGame();
         std::error_code ec;
         fs::remove_all(m_root, ec);
     }
+    // A game that runs until it is killed; returns once it holds the folder and its menu has made
+    // the first-start set-up.
+    void startGame() {
+        m_game = start({"--headless", "--frames", "100000000", "--data-dir", data});
+        ASSERT_GT(m_game, 0);
+        for (int i = 0; i < 400; ++i) {
+            if (readFile(fs::path(data) / "pyxalo.lock") == std::to_string(m_game) + "\n" &&
+                dump().value("inicount", 0) == 1)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        FAIL() << "the game never took the folder";
+    }
+    // Kills the game the way a crash or a power cut ends it: no chance to clean up.
+    void killGame() {
+        if (m_game <= 0) return;
+        kill(m_game, SIGKILL);
+        int status = 0;
+        waitpid(m_game, &status, 0);
+        m_game = -1;
+    }
+    void stopGame() { killGame(); }
+    json dump() {
+        Ran d = run({"--dump-store", "--data-dir", data});
+        EXPECT_EQ(d.status, 0) << d.err;
+        return json::parse(d.out, nullptr, false);
+    }
     fs::path m_root;
     std::string data;
+    pid_t m_game = -1;
 };
+
+// Every mode that may write the folder, as a user would start it a second time.
+struct WriterCase {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+class SecondCopy : public DataFolder, public ::testing::WithParamInterface<WriterCase> {};
+
+TEST_P(SecondCopy, ThatWouldWriteSaysSoInOneLineAndExitsWithTwo) {
+    startGame();
+    const json before = dump();
+    std::vector<std::string> args = GetParam().args;
+    for (auto& a : args)
+        if (a == "SCENARIO") {
+            a = (m_root / "s.json").string();
+            std::ofstream(a) << R"({"scene": 0, "steps": [{"store": {"monedas": 1}}, {"frames": 2}]})";
+        }
+    args.insert(args.end(), {"--data-dir", data});
+    Ran r = run(args);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(lines(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find("another copy"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(data), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::to_string(m_game)), std::string::npos) << "names the copy that holds it: " << r.err;
+    EXPECT_EQ(dump(), before) << "the second copy wrote nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SecondCopy,
+    ::testing::Values(WriterCase{"Game", {"--headless", "--frames", "5"}},
+                      WriterCase{"AutoplayMatch", {"--headless", "--autoplay", "--level", "1", "--seed", "2"}},
+                      WriterCase{"Soak", {"--headless", "--autoplay", "--soak", "1", "--max-seconds", "5"}},
+                      WriterCase{"Scenario", {"--headless", "--scenario", "SCENARIO"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DataFolder, ReadersServeWhileAGameRuns) {
+    startGame();
+    json store = dump();
+    EXPECT_EQ(store.value("monedas", 0), 350);
+    EXPECT_EQ(store.value("ShowCapsule", 0), 1);
+    Ran pending = run({"--pending-notifications", "--data-dir", data});
+    EXPECT_EQ(pending.status, 0) << pending.err;
+    EXPECT_TRUE(json::parse(pending.out, nullptr, false).is_array()) << pending.out;
+    EXPECT_EQ(pending.err, "");
+}
+
+TEST_F(DataFolder, AGameKilledOutrightLeavesTheFolderToTheNextOne) {
+    startGame();
+    killGame();
+    ASSERT_TRUE(fs::exists(fs::path(data) / "pyxalo.lock")) << "the lock file stays; its lock went with the process";
+    Ran r = run({"--headless", "--autoplay", "--level", "1", "--seed", "3", "--max-seconds", "5", "--data-dir", data});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json line = json::parse(r.out, nullptr, false);
+    ASSERT_TRUE(line.is_object()) << r.out;
+    const json store = dump();
+    EXPECT_EQ(store.value("monedas", 0), 350 + line.value("coins", 0)) << "the killed game's first start is kept";
+    EXPECT_EQ(store.value("virusDth", -1), line.value("kills", -2));
+    // And a game can hold the folder again.
+    startGame();
+}
 
 // --- bytes that are not UTF-8 -----------------------------------------------------------------
 

@@ -517,6 +517,67 @@ TEST_F(StoreTest, Extreme32BitValuesAreNoWrongKind) {
     EXPECT_TRUE(m_lines.empty()) << m_lines.front();
 }
 
+// The reading open of --dump-store: it serves while a game holds the folder, so it writes nothing.
+struct ReadOnlyCase {
+    const char* name;
+    std::function<void(const fs::path& dir)> prepare;
+    std::map<std::string, StoreValue, std::less<>> expected;
+    size_t lines;
+};
+
+class ReadOnlyOpenTest : public StoreTest, public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(ReadOnlyOpenTest, ReadsWhatItCanAndChangesNothing) {
+    const ReadOnlyCase& c = GetParam();
+    c.prepare(m_dir);
+    std::map<std::string, std::string> before;
+    for (const auto& name : filesIn(m_dir)) before[name] = readFile(m_dir / name);
+    auto store = SqliteStore::openReadOnly(m_dir.string());
+    EXPECT_EQ(store->all(), c.expected);
+    EXPECT_EQ(m_lines.size(), c.lines) << ::testing::PrintToString(m_lines);
+    store.reset();
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : before) names.push_back(name);
+    EXPECT_EQ(filesIn(m_dir), names);
+    for (const auto& [name, bytes] : before) EXPECT_TRUE(readFile(m_dir / name) == bytes) << name << " changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, ReadOnlyOpenTest,
+    ::testing::Values(
+        ReadOnlyCase{"NoFile", [](const fs::path&) {}, {}, 0},
+        ReadOnlyCase{"GoodStore",
+                     [](const fs::path& dir) {
+                         auto store = SqliteStore::open(dir.string());
+                         store->setInt("monedas", 350);
+                         store->checkpoint();
+                         store->setText("OldTime", "Monday:June:2024");  // in the journal only
+                     },
+                     {{"monedas", int32_t(350)}, {"OldTime", std::string("Monday:June:2024")}},
+                     0},
+        ReadOnlyCase{"DamagedFile", [](const fs::path& dir) { writeFile(dir / "prefs.sqlite3", std::string(9000, '?')); }, {}, 1},
+        ReadOnlyCase{"ForeignDatabase",
+                     [](const fs::path& dir) {
+                         sql(dir / "prefs.sqlite3",
+                             "CREATE TABLE prefs(key TEXT, kind INTEGER, ivalue INTEGER, tvalue TEXT, extra); "
+                             "INSERT INTO prefs VALUES('monedas', 0, 5, NULL, 1);");
+                     },
+                     {},
+                     1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, ReadOnlyOpenSeesTheWritesOfAStoreThatIsOpen) {
+    auto writer = open();
+    writer->setInt("monedas", 350);
+    writer->setValues({{"Record", 30}, {"Record2", 20}});
+    auto reader = SqliteStore::openReadOnly(m_dir.string());
+    EXPECT_EQ(reader->getInt("monedas"), 350);
+    EXPECT_EQ(reader->getInt("Record2"), 20);
+    writer->setInt("monedas", 351);
+    EXPECT_EQ(SqliteStore::openReadOnly(m_dir.string())->getInt("monedas"), 351);
+    EXPECT_TRUE(m_lines.empty());
+}
+
 TEST_F(StoreTest, OpenStoreGivesTheSqliteStore) {
     engine::openStore(m_dir.string())->setInt("monedas", 9);
     EXPECT_EQ(open()->getInt("monedas"), 9);

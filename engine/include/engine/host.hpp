@@ -34,6 +34,31 @@ public:
     virtual bool paused() const = 0;
 };
 
+// One running game per data folder: an advisory lock on "pyxalo.lock" there, held while this object
+// lives. The operating system drops it with the process however that ends, so a crash never leaves
+// the folder locked. Whatever may write the folder takes it before the store opens; readers need not.
+class DataFolderLock {
+public:
+    static constexpr const char* kFileName = "pyxalo.lock";
+    explicit DataFolderLock(const std::string& dataDir);
+    ~DataFolderLock();
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+    // Another running copy holds the folder. A folder that cannot be locked at all (it cannot be
+    // written, or knows no locks) is not busy: nothing can be saved there anyway.
+    bool busy() const { return m_busy; }
+    // The process id of the copy that holds it, 0 when unknown.
+    long holder() const { return m_holder; }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+    bool m_busy = false;
+    long m_holder = 0;
+};
+
 // Desktop services and window; null with `error` set when no window can open.
 std::unique_ptr<WindowHost> createDesktop(Services& out, const HostOptions& options, std::string& error);
 // Headless services: the same store file, ICU, a settable clock, recorded devices, no sound.

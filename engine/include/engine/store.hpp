@@ -60,5 +60,9 @@ private:
 // store is renamed aside and a fresh one starts; a folder that cannot be written gives a store that
 // keeps running from memory. Both cases are logged once. Never returns null.
 std::unique_ptr<Store> openStore(const std::string& dataDir);
+// Reads the store of `dataDir` and changes nothing there: no file is created, nothing is set aside,
+// so it serves while a running game holds the folder. What it cannot read is left out, with one line
+// saying so. Writes to it stay in memory. Never returns null.
+std::unique_ptr<Store> openStoreReadOnly(const std::string& dataDir);
 
 }  // namespace engine
