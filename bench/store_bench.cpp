@@ -56,9 +56,12 @@ void BM_StoreReadText(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreReadText);
 
-// Each iteration is one committed write, timed on its own. The journal is checkpointed every
-// `checkpointEvery` writes outside the timing, as the game does on scene loads.
-template <bool Text>
+enum class Write { Int, Text, RecordTable };
+
+// Each iteration is one committed write, timed on its own (the record table's three places are one
+// transaction). The journal is checkpointed every `checkpointEvery` writes outside the timing, as the
+// game does on scene loads.
+template <Write Kind>
 void BM_StoreWrite(benchmark::State& state) {
     ScratchDir dir;
     auto store = engine::SqliteStore::open(dir.path());
@@ -69,8 +72,10 @@ void BM_StoreWrite(benchmark::State& state) {
     int32_t n = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        if constexpr (Text)
+        if constexpr (Kind == Write::Text)
             store->setText("OldTime", n % 2 ? "Monday:June:2024" : "Tuesday:June:2024");
+        else if constexpr (Kind == Write::RecordTable)
+            store->setValues({{"Record2", n + 2}, {"Record3", n + 1}, {"Record", n + 3}});
         else
             store->setInt("virusDth", n);
         auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -88,8 +93,12 @@ void BM_StoreWrite(benchmark::State& state) {
     state.counters["p99_us"] = at(0.99);
     state.counters["max_us"] = at(1.0);
 }
-BENCHMARK_TEMPLATE(BM_StoreWrite, false)->Name("BM_StoreWriteInt")->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_StoreWrite, true)->Name("BM_StoreWriteText")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_StoreWrite, Write::Int)->Name("BM_StoreWriteInt")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_StoreWrite, Write::Text)->Name("BM_StoreWriteText")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_StoreWrite, Write::RecordTable)
+    ->Name("BM_StoreWriteRecordTable")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // What a scene load pays for the journal of a few hundred writes.
 void BM_StoreCheckpoint(benchmark::State& state) {
