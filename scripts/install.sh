@@ -18,6 +18,11 @@ fi
 if [ "${PYXALO_INSTALL_PACKAGING:-0}" = 1 ]; then
   packages+=(dpkg-dev desktop-file-utils appstream)
 fi
+# Optional extras for scripts/compare.sh: the peer game, its key presses, the probe's X library,
+# screenshots.
+if [ "${PYXALO_INSTALL_PEERS:-0}" = 1 ]; then
+  packages+=(powermanga xdotool libxcb1-dev imagemagick)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
