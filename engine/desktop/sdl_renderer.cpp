@@ -22,13 +22,26 @@ Uint8 channel(float v) { return Uint8(std::clamp(std::lround(v * 255.0f), 0L, 25
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<void> target)
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<void> target, uint32_t targetFormat)
     : m_target(std::move(target)), m_renderer(renderer), m_fonts(std::make_unique<FontMetrics>()),
-      m_texts(std::make_unique<TextPictures>(renderer, *m_fonts)) {}
+      m_texts(std::make_unique<TextPictures>(renderer, *m_fonts)) {
+    m_variants.resize(kVariantSets * kVariantWays);
+    SDL_RendererInfo info{};
+    m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // An opaque sprite in the target's own layout is copied row by row; in another one (ARGB onto
+    // an X11 window's XRGB) SDL converts every pixel of every draw.
+    m_opaqueFormat = m_software && targetFormat == SDL_PIXELFORMAT_XRGB8888 ? uint32_t(SDL_PIXELFORMAT_XRGB8888)
+                                                                            : uint32_t(SDL_PIXELFORMAT_ARGB8888);
+}
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& [id, s] : m_sprites)
+    for (auto& [id, s] : m_sprites) {
         if (s.texture) SDL_DestroyTexture(s.texture);
+        for (SDL_Texture* m : s.mirrored)
+            if (m) SDL_DestroyTexture(m);
+    }
+    for (Variant& v : m_variants)
+        if (v.texture) SDL_DestroyTexture(v.texture);
     m_texts.reset();
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
 }
@@ -45,109 +58,218 @@ int SdlRenderer::outputHeight() const {
     return h;
 }
 
+SDL_Texture* SdlRenderer::makeTexture(const uint8_t* rgba, int w, int h, bool opaque) {
+    const Uint32 format = opaque ? m_opaqueFormat : uint32_t(SDL_PIXELFORMAT_ARGB8888);
+    // Streaming on the software renderer: its pixels are then readable, so no copy of them is kept.
+    SDL_Texture* t = SDL_CreateTexture(m_renderer, format,
+                                       m_software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) {
+        Log::warnOnce("sprite-texture", fmt::format("cannot make a sprite texture: {}", SDL_GetError()));
+        return nullptr;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (m_software && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, w * 4, format, pixels, pitch);
+        SDL_UnlockTexture(t);
+    } else {
+        m_scratch2.resize(size_t(w) * size_t(h) * 4);
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, w * 4, format, m_scratch2.data(), w * 4);
+        SDL_UpdateTexture(t, nullptr, m_scratch2.data(), w * 4);
+    }
+    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
 void SdlRenderer::registerSprite(int id, const Bitmap& image) {
+    releaseSprite(id);
     Sprite& s = m_sprites[id];
-    if (s.texture) SDL_DestroyTexture(s.texture);
-    s.texture = nullptr;
-    s.image = image;
+    s.width = image.width;
+    s.height = image.height;
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() < size_t(image.width) * size_t(image.height) * 4)
+        return;
+    s.opaque = true;
+    for (size_t i = 3; i < image.rgba.size(); i += 4)
+        if (image.rgba[i] != 255) {
+            s.opaque = false;
+            break;
+        }
+    s.texture = makeTexture(image.rgba.data(), image.width, image.height, s.opaque);
+    if (!m_software || !s.texture) s.image = image;
 }
 
 void SdlRenderer::releaseSprite(int id) {
     auto it = m_sprites.find(id);
     if (it == m_sprites.end()) return;
+    flushLead();  // a held-back copy may name one of its textures
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     for (SDL_Texture* m : it->second.mirrored)
         if (m) SDL_DestroyTexture(m);
-    for (auto& sc : it->second.scaled)
-        if (sc.texture) SDL_DestroyTexture(sc.texture);
+    releaseVariants(id);
     m_sprites.erase(it);
 }
 
-SDL_Texture* SdlRenderer::spriteTexture(Sprite& s, int flip) {
-    SDL_Texture*& slot = flip == 0 ? s.texture : s.mirrored[flip - 1];
-    if (slot) return slot;
-    const Bitmap& img = s.image;
-    if (img.width <= 0 || img.height <= 0 || img.rgba.size() < size_t(img.width) * size_t(img.height) * 4)
-        return nullptr;
-    // ARGB8888 is the native layout of the software renderer's surfaces and of every GPU back
-    // end, so drawing never converts per frame.
-    SDL_Texture* t = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                       img.width, img.height);
-    if (!t) {
-        Log::warnOnce("sprite-texture", fmt::format("cannot make a sprite texture: {}", SDL_GetError()));
-        return nullptr;
+bool SdlRenderer::readPixels(const Sprite& s, std::vector<uint8_t>& rgba) {
+    const int w = s.width, h = s.height;
+    if (w <= 0 || h <= 0) return false;
+    rgba.resize(size_t(w) * size_t(h) * 4);
+    if (!s.image.rgba.empty()) {
+        std::memcpy(rgba.data(), s.image.rgba.data(), rgba.size());
+        return true;
     }
-    const int w = img.width, h = img.height;
-    std::vector<uint8_t> rgba;
-    const uint8_t* pixels = img.rgba.data();
-    if (flip != 0) {
-        rgba.resize(img.rgba.size());
-        for (int y = 0; y < h; ++y) {
-            int sy = (flip & SDL_FLIP_VERTICAL) ? h - 1 - y : y;
-            for (int x = 0; x < w; ++x) {
-                int sx = (flip & SDL_FLIP_HORIZONTAL) ? w - 1 - x : x;
-                std::memcpy(&rgba[(size_t(y) * w + x) * 4], &img.rgba[(size_t(sy) * w + sx) * 4], 4);
-            }
-        }
-        pixels = rgba.data();
-    }
-    std::vector<uint8_t> argb(img.rgba.size());
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, pixels, w * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(), w * 4);
-    SDL_UpdateTexture(t, nullptr, argb.data(), w * 4);
-    if (flip == 0) {
-        s.opaque = true;
-        for (size_t i = 3; i < img.rgba.size(); i += 4)
-            if (img.rgba[i] != 255) {
-                s.opaque = false;
-                break;
-            }
-    }
-    SDL_SetTextureBlendMode(t, s.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    slot = t;
-    return t;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!s.texture || SDL_LockTexture(s.texture, nullptr, &pixels, &pitch) != 0) return false;
+    Uint32 format = 0;
+    SDL_QueryTexture(s.texture, &format, nullptr, nullptr, nullptr);
+    SDL_ConvertPixels(w, h, format, pixels, pitch, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4);
+    SDL_UnlockTexture(s.texture);
+    if (s.opaque)  // an XRGB texture reads back with whatever its padding byte held
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
 }
 
-SDL_Texture* SdlRenderer::scaledTexture(Sprite& s, int mirror, int w, int h) {
-    for (auto& sc : s.scaled) {
-        if (sc.texture && sc.w == w && sc.h == h && sc.mirror == mirror) {
-            sc.used = m_frame;
-            return sc.texture;
+SDL_Texture* SdlRenderer::spriteTexture(Sprite& s, int flip) {
+    if (flip == 0) return s.texture;
+    SDL_Texture*& slot = s.mirrored[flip - 1];
+    if (slot) return slot;
+    if (!readPixels(s, m_scratch)) return nullptr;
+    const int w = s.width, h = s.height;
+    m_scratch2.resize(m_scratch.size());
+    for (int y = 0; y < h; ++y) {
+        const int sy = (flip & SDL_FLIP_VERTICAL) ? h - 1 - y : y;
+        for (int x = 0; x < w; ++x) {
+            const int sx = (flip & SDL_FLIP_HORIZONTAL) ? w - 1 - x : x;
+            std::memcpy(&m_scratch2[(size_t(y) * size_t(w) + size_t(x)) * 4],
+                        &m_scratch[(size_t(sy) * size_t(w) + size_t(sx)) * 4], 4);
         }
     }
-    if (!(s.wantW == w && s.wantH == h && s.wantMirror == mirror && s.wantFrame + 1 >= m_frame)) {
-        s.wantW = w;
-        s.wantH = h;
-        s.wantMirror = mirror;
-        s.wantFrame = m_frame;
-        return nullptr;
+    std::vector<uint8_t> mirrored = std::move(m_scratch2);
+    slot = makeTexture(mirrored.data(), w, h, s.opaque);
+    m_scratch2 = std::move(mirrored);
+    return slot;
+}
+
+namespace {
+
+uint64_t variantHash(int sprite, int w, int h, int mirror, uint32_t tint) {
+    uint64_t k = uint64_t(uint32_t(sprite)) * 0x9e3779b97f4a7c15ULL;
+    k ^= (uint64_t(uint32_t(w)) << 20 | uint64_t(uint32_t(h)) << 4 | uint64_t(uint32_t(mirror))) * 0xc2b2ae3d27d4eb4fULL;
+    k ^= uint64_t(tint) * 0x165667b19e3779f9ULL;
+    return k ^ (k >> 29);
+}
+
+// A channel at 6 bits and back: 64 levels keep a fading tint from making a copy for every frame,
+// and differ from the exact tint by at most 2 in 255.
+uint8_t level6(float v) { return uint8_t(std::clamp(std::lround(v * 63.0f), 0L, 63L)); }
+uint8_t from6(uint32_t q) { return uint8_t((q * 255 + 31) / 63); }
+
+}  // namespace
+
+void SdlRenderer::releaseVariants(int sprite) {
+    for (Variant& v : m_variants) {
+        if (v.key.sprite != sprite) continue;
+        if (v.texture) SDL_DestroyTexture(v.texture);
+        v = Variant{};
     }
-    const Bitmap& img = s.image;
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, img.width, img.height, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Texture* t = nullptr;
-    if (from && to) {
-        for (int y = 0; y < img.height; ++y) {
-            int sy = (mirror & SDL_FLIP_VERTICAL) ? img.height - 1 - y : y;
-            auto* row = static_cast<uint8_t*>(from->pixels) + size_t(y) * size_t(from->pitch);
-            for (int x = 0; x < img.width; ++x) {
-                int sx = (mirror & SDL_FLIP_HORIZONTAL) ? img.width - 1 - x : x;
-                const uint8_t* p = &img.rgba[(size_t(sy) * size_t(img.width) + size_t(sx)) * 4];
-                uint32_t argb = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-                std::memcpy(row + size_t(x) * 4, &argb, 4);
+}
+
+SDL_Texture* SdlRenderer::variantTexture(Sprite& s, const VariantKey& key) {
+    const size_t set = size_t(variantHash(key.sprite, key.w, key.h, key.mirror, key.tint) % kVariantSets);
+    Variant* ways = &m_variants[set * kVariantWays];
+    Variant* request = nullptr;
+    for (size_t i = 0; i < kVariantWays; ++i) {
+        if (!(ways[i].key == key)) continue;
+        if (ways[i].texture) {
+            ways[i].used = m_frame;
+            return ways[i].texture;
+        }
+        request = &ways[i];
+    }
+    if (!request || request->used + 1 < m_frame) {
+        // The first request (or one from long ago): remembered in a free or stale way.
+        Variant* slot = request;
+        if (!slot) {
+            slot = &ways[0];
+            for (size_t i = 0; i < kVariantWays; ++i) {
+                Variant& v = ways[i];
+                if (v.key.sprite < 0) { slot = &v; break; }
+                // Requests go first, then the copy least recently drawn; a copy drawn in this
+                // frame or the last stays.
+                const bool stale = !v.texture || v.used + 1 < m_frame;
+                const bool slotStale = !slot->texture || slot->used + 1 < m_frame;
+                if (stale && (!slotStale || (!v.texture && slot->texture) || v.used < slot->used)) slot = &v;
+            }
+            if (slot->texture && slot->used + 1 >= m_frame) return nullptr;  // the set is busy
+            if (slot->texture) {
+                flushLead();  // a held-back copy may be this texture
+                SDL_DestroyTexture(slot->texture);
             }
         }
-        if (SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0) t = SDL_CreateTextureFromSurface(m_renderer, to);
+        *slot = {key, nullptr, m_frame};
+        return nullptr;
+    }
+    // Asked for again: make it.
+    if (!readPixels(s, m_scratch)) return nullptr;
+    const int sw = s.width, sh = s.height;
+    // Mirror first, into the source picture.
+    if (key.mirror) {
+        m_scratch2.resize(m_scratch.size());
+        for (int y = 0; y < sh; ++y) {
+            const int sy = (key.mirror & SDL_FLIP_VERTICAL) ? sh - 1 - y : y;
+            for (int x = 0; x < sw; ++x) {
+                const int sx = (key.mirror & SDL_FLIP_HORIZONTAL) ? sw - 1 - x : x;
+                std::memcpy(&m_scratch2[(size_t(y) * size_t(sw) + size_t(x)) * 4],
+                            &m_scratch[(size_t(sy) * size_t(sw) + size_t(sx)) * 4], 4);
+            }
+        }
+        std::swap(m_scratch, m_scratch2);
+    }
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(m_scratch.data(), sw, sh, 32, sw * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, key.w, key.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* t = nullptr;
+    if (from && to) {
+        // The stretch works on ARGB words: turn the RGBA bytes into them in place.
+        for (size_t i = 0; i < m_scratch.size(); i += 4) {
+            const uint8_t* p = &m_scratch[i];
+            const uint32_t argb = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+            std::memcpy(&m_scratch[i], &argb, 4);
+        }
+        int rc = 0;
+        if (key.w == sw && key.h == sh)
+            for (int y = 0; y < sh; ++y)
+                std::memcpy(static_cast<uint8_t*>(to->pixels) + size_t(y) * size_t(to->pitch),
+                            &m_scratch[size_t(y) * size_t(sw) * 4], size_t(sw) * 4);
+        else
+            rc = SDL_SoftStretchLinear(from, nullptr, to, nullptr);
+        if (rc == 0) {
+            // Back to RGBA bytes with the tint multiplied in, as SDL's modulation does it.
+            m_scratch2.resize(size_t(key.w) * size_t(key.h) * 4);
+            const uint32_t tr = key.tint == kNoTint ? 255 : from6(key.tint >> 18 & 63);
+            const uint32_t tg = key.tint == kNoTint ? 255 : from6(key.tint >> 12 & 63);
+            const uint32_t tb = key.tint == kNoTint ? 255 : from6(key.tint >> 6 & 63);
+            const uint32_t ta = key.tint == kNoTint || s.opaque ? 255 : from6(key.tint & 63);
+            for (int y = 0; y < key.h; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(to->pixels) + size_t(y) * size_t(to->pitch));
+                for (int x = 0; x < key.w; ++x) {
+                    const uint32_t c = row[x];
+                    uint8_t* o = &m_scratch2[(size_t(y) * size_t(key.w) + size_t(x)) * 4];
+                    o[0] = uint8_t((c >> 16 & 255) * tr / 255);
+                    o[1] = uint8_t((c >> 8 & 255) * tg / 255);
+                    o[2] = uint8_t((c & 255) * tb / 255);
+                    o[3] = s.opaque ? 255 : uint8_t((c >> 24) * ta / 255);
+                }
+            }
+            t = makeTexture(m_scratch2.data(), key.w, key.h, s.opaque);
+        }
     }
     if (from) SDL_FreeSurface(from);
     if (to) SDL_FreeSurface(to);
     if (!t) return nullptr;
-    SDL_SetTextureBlendMode(t, s.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    auto* victim = &s.scaled[0];
-    for (auto& sc : s.scaled)
-        if (!sc.texture || sc.used < victim->used) victim = &sc;
-    if (victim->texture) SDL_DestroyTexture(victim->texture);
-    *victim = {w, h, mirror, t, m_frame};
+    request->texture = t;
+    request->used = m_frame;
     return t;
 }
 
@@ -174,17 +296,93 @@ void SdlRenderer::clearViewport() {
         SDL_FRect r{m_viewport.x, m_viewport.y, m_viewport.w, m_viewport.h};
         SDL_RenderFillRectF(m_renderer, &r);
     }
-    const int x0 = int(std::lround(m_viewport.x)), y0 = int(std::lround(m_viewport.y));
-    const int x1 = int(std::lround(m_viewport.x + m_viewport.w));
-    const int y1 = int(std::lround(m_viewport.y + m_viewport.h));
-    SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    const SDL_Rect clip = viewportClip();
     SDL_RenderSetClipRect(m_renderer, &clip);
 }
 
+SDL_Rect SdlRenderer::viewportClip() const {
+    const int x0 = int(std::lround(m_viewport.x)), y0 = int(std::lround(m_viewport.y));
+    const int x1 = int(std::lround(m_viewport.x + m_viewport.w));
+    const int y1 = int(std::lround(m_viewport.y + m_viewport.h));
+    return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+void SdlRenderer::clearBars() {
+    // Only what lies outside the game's area, which the held-back copies cover.
+    const SDL_Rect v = viewportClip();
+    const int ow = outputWidth(), oh = outputHeight();
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    const SDL_Rect bars[4] = {{0, 0, ow, v.y},
+                              {0, v.y + v.h, ow, oh - (v.y + v.h)},
+                              {0, v.y, v.x, v.h},
+                              {v.x + v.w, v.y, ow - (v.x + v.w), v.h}};
+    for (const SDL_Rect& b : bars)
+        if (b.w > 0 && b.h > 0) SDL_RenderFillRect(m_renderer, &b);
+    SDL_RenderSetClipRect(m_renderer, &v);
+}
+
+bool SdlRenderer::leadCoversViewport() const {
+    if (!m_haveViewport || m_leadCount == 0) return false;
+    // The game's area less each copy's rectangle (as the software renderer places it: whole
+    // pixels, truncated) must come out empty.
+    SDL_Rect left[4 * kMaxLead + 4];
+    size_t n = 0;
+    left[n++] = viewportClip();
+    for (size_t i = 0; i < m_leadCount && n > 0; ++i) {
+        const LeadCopy& c = m_lead[i];
+        const int cx0 = int(c.x), cy0 = int(c.y), cx1 = cx0 + int(c.w), cy1 = cy0 + int(c.h);
+        SDL_Rect next[4 * kMaxLead + 4];
+        size_t m = 0;
+        for (size_t j = 0; j < n; ++j) {
+            const SDL_Rect r = left[j];
+            const int rx1 = r.x + r.w, ry1 = r.y + r.h;
+            if (cx1 <= r.x || cx0 >= rx1 || cy1 <= r.y || cy0 >= ry1) {
+                next[m++] = r;
+                continue;
+            }
+            if (m + 4 > std::size(next)) return false;
+            if (cy0 > r.y) next[m++] = {r.x, r.y, r.w, cy0 - r.y};
+            if (cy1 < ry1) next[m++] = {r.x, cy1, r.w, ry1 - cy1};
+            const int my0 = std::max(r.y, cy0), my1 = std::min(ry1, cy1);
+            if (cx0 > r.x) next[m++] = {r.x, my0, cx0 - r.x, my1 - my0};
+            if (cx1 < rx1) next[m++] = {cx1, my0, rx1 - cx1, my1 - my0};
+        }
+        std::copy(next, next + m, left);
+        n = m;
+    }
+    return n == 0;
+}
+
+void SdlRenderer::flushLead() {
+    if (!m_clearPending) return;
+    m_clearPending = false;
+    if (leadCoversViewport()) clearBars();
+    else clearViewport();
+    for (size_t i = 0; i < m_leadCount; ++i) {
+        const LeadCopy& c = m_lead[i];
+        const SDL_Rect src{c.srcX, c.srcY, c.srcW, c.srcH};
+        const SDL_FRect dst{c.x, c.y, c.w, c.h};
+        SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(c.texture, 255);
+        SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+        SDL_RenderCopyF(m_renderer, c.texture, &src, &dst);
+    }
+    m_leadCount = 0;
+}
+
 void SdlRenderer::beginFrame(Color clear) {
+    flushLead();
     ++m_frame;
     m_clear = clear;
-    clearViewport();
+    // The clear waits for the first copies: when opaque ones cover the game's area, it is skipped.
+    m_clearPending = true;
+    m_leadCount = 0;
+    if (m_haveViewport) {
+        const SDL_Rect clip = viewportClip();
+        SDL_RenderSetClipRect(m_renderer, &clip);
+    }
     m_drawnSinceBegin = false;
 }
 
@@ -192,18 +390,25 @@ void SdlRenderer::setViewport(const RectF& viewport) {
     const bool same = m_haveViewport && viewport.x == m_viewport.x && viewport.y == m_viewport.y &&
                       viewport.w == m_viewport.w && viewport.h == m_viewport.h;
     if (same) return;  // beginFrame has cleared for this viewport already
-    m_viewport = viewport;
-    m_haveViewport = true;
     // Either order of beginFrame and setViewport gives the same picture; once something is drawn
     // the viewport only moves the clip.
-    if (!m_drawnSinceBegin) {
-        clearViewport();
+    if (m_drawnSinceBegin) flushLead();
+    m_viewport = viewport;
+    m_haveViewport = true;
+    const SDL_Rect clip = viewportClip();
+    SDL_RenderSetClipRect(m_renderer, &clip);
+}
+
+void SdlRenderer::copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, uint8_t r, uint8_t g, uint8_t b) {
+    if (m_clearPending && m_leadCount < kMaxLead) {
+        m_lead[m_leadCount++] = {t, src.x, src.y, src.w, src.h, dst.x, dst.y, dst.w, dst.h, r, g, b};
         return;
     }
-    const int x0 = int(std::lround(viewport.x)), y0 = int(std::lround(viewport.y));
-    SDL_Rect clip{x0, y0, std::max(0, int(std::lround(viewport.x + viewport.w)) - x0),
-                  std::max(0, int(std::lround(viewport.y + viewport.h)) - y0)};
-    SDL_RenderSetClipRect(m_renderer, &clip);
+    flushLead();
+    SDL_SetTextureColorMod(t, r, g, b);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_RenderCopyF(m_renderer, t, &src, &dst);
 }
 
 void SdlRenderer::drawSprite(const SpriteDraw& d) {
@@ -212,14 +417,15 @@ void SdlRenderer::drawSprite(const SpriteDraw& d) {
         Log::warnOnce("sprite-unknown", fmt::format("drawing a sprite that was never registered ({})", d.sprite));
         return;
     }
+    Sprite& sprite = it->second;
     const float fill = std::clamp(d.fillX, 0.0f, 1.0f);
     if (fill <= 0 || d.w <= 0 || d.h <= 0 || d.tint.a <= 0) return;
     const float angle = std::abs(d.angleDeg) < 0.01f ? 0.0f : d.angleDeg;
     const int mirror = angle == 0 ? (d.flipX ? SDL_FLIP_HORIZONTAL : 0) | (d.flipY ? SDL_FLIP_VERTICAL : 0) : 0;
-    SDL_Texture* t = spriteTexture(it->second, mirror);
+    SDL_Texture* t = spriteTexture(sprite, mirror);
     if (!t) return;
     m_drawnSinceBegin = true;
-    const int tw = it->second.image.width, th = it->second.image.height;
+    const int tw = sprite.width, th = sprite.height;
     const int srcW = std::clamp(int(std::lround(float(tw) * fill)), 1, tw);
     // Mirrored, the left part of the picture on screen comes from the right of the source.
     SDL_Rect src{d.flipX ? tw - srcW : 0, 0, srcW, th};
@@ -229,13 +435,26 @@ void SdlRenderer::drawSprite(const SpriteDraw& d) {
     if (angle == 0) {
         // A mirrored texture is already mirrored: the left of the picture on screen is its left.
         if (mirror & SDL_FLIP_HORIZONTAL) src.x = 0;
+        uint8_t r = channel(d.tint.r), g = channel(d.tint.g), b = channel(d.tint.b), a = channel(d.tint.a);
+        const bool tinted = r != 255 || g != 255 || b != 255 || (a != 255 && !sprite.opaque);
         const int fw = int(std::lround(d.w)), fh = int(std::lround(d.h));
-        if ((fw != tw || fh != th) && fw > 0 && fh > 0 && int64_t(fw) * fh <= 1024 * 1024) {
-            if (SDL_Texture* st = scaledTexture(it->second, mirror, fw, fh)) {
-                // Drawn one to one, on whole pixels.
-                t = st;
-                src = {0, 0, std::clamp(int(std::lround(float(fw) * fill)), 1, fw), fh};
-                dst = {std::round(d.cx - float(fw) / 2), std::round(d.cy - float(fh) / 2), float(src.w), float(fh)};
+        const bool scaled = fw != tw || fh != th;
+        if ((scaled || tinted) && fw > 0 && fh > 0 && int64_t(fw) * fh <= 1024 * 1024) {
+            VariantKey key{d.sprite, fw, fh, mirror, kNoTint};
+            if (tinted)
+                key.tint = uint32_t(level6(d.tint.r)) << 18 | uint32_t(level6(d.tint.g)) << 12 |
+                           uint32_t(level6(d.tint.b)) << 6 | uint32_t(sprite.opaque ? 63 : level6(d.tint.a));
+            if (SDL_Texture* vt = variantTexture(sprite, key)) {
+                t = vt;
+                if (tinted) {
+                    r = g = b = 255;
+                    if (!sprite.opaque) a = 255;
+                }
+                if (scaled) {
+                    // Drawn one to one, on whole pixels.
+                    src = {0, 0, std::clamp(int(std::lround(float(fw) * fill)), 1, fw), fh};
+                    dst = {std::round(d.cx - float(fw) / 2), std::round(d.cy - float(fh) / 2), float(src.w), float(fh)};
+                }
             }
         }
         // Clip to the game's area first: the software renderer makes a scaled copy of the whole
@@ -254,17 +473,23 @@ void SdlRenderer::drawSprite(const SpriteDraw& d) {
             src = cut;
             dst = {x0, y0, x1 - x0, y1 - y0};
         }
-        SDL_SetTextureColorMod(t, channel(d.tint.r), channel(d.tint.g), channel(d.tint.b));
-        SDL_SetTextureAlphaMod(t, channel(d.tint.a));
-        if (it->second.opaque)
-            SDL_SetTextureBlendMode(t, d.tint.a < 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        if (sprite.opaque && a == 255) {
+            copy(t, src, dst, r, g, b);
+            return;
+        }
+        flushLead();
+        SDL_SetTextureColorMod(t, r, g, b);
+        SDL_SetTextureAlphaMod(t, a);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_RenderCopyF(m_renderer, t, &src, &dst);  // the software renderer's fast path
         return;
     }
+    flushLead();
     // Turned: a textured quad. The software renderer's RenderCopyEx would make a
     // rotated copy of the whole picture in a fresh surface for every call.
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureBlendMode(t, sprite.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const float rad = angle * 3.14159265f / 180.0f;
     const float cs = std::cos(rad), sn = std::sin(rad);
     const float ox = dst.x + centre.x, oy = dst.y + centre.y;
@@ -291,6 +516,7 @@ void SdlRenderer::drawSprite(const SpriteDraw& d) {
 
 void SdlRenderer::fillRect(const RectF& r, Color c) {
     if (c.a <= 0 || r.w <= 0 || r.h <= 0) return;
+    flushLead();
     m_drawnSinceBegin = true;
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(m_renderer, channel(c.r), channel(c.g), channel(c.b), channel(c.a));
@@ -299,6 +525,7 @@ void SdlRenderer::fillRect(const RectF& r, Color c) {
 }
 
 void SdlRenderer::drawText(std::string_view utf8, const TextLayout& layout, const RectF& box, const TextStyle& style) {
+    flushLead();  // the text goes over what came before it
     if (m_texts->draw(utf8, layout, box, style)) m_drawnSinceBegin = true;
 }
 
@@ -307,6 +534,7 @@ TextMetrics* SdlRenderer::textMetrics() { return m_fonts.get(); }
 int64_t SdlRenderer::textRasterCount() const { return m_texts->rasterCount(); }
 
 bool SdlRenderer::capture(RgbImage& out) {
+    flushLead();
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(m_renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
     out.width = w;
@@ -326,6 +554,9 @@ bool SdlRenderer::capture(RgbImage& out) {
     return true;
 }
 
-void SdlRenderer::present() { SDL_RenderPresent(m_renderer); }
+void SdlRenderer::present() {
+    flushLead();
+    SDL_RenderPresent(m_renderer);
+}
 
 }  // namespace engine

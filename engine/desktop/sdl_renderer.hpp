@@ -12,6 +12,8 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_FRect;
 
 namespace engine {
 
@@ -22,8 +24,10 @@ class SdlRenderer final : public Renderer {
 public:
     // Takes ownership of `renderer`. `target` is whatever the renderer draws into (the window, the
     // surface); it is kept alive until the renderer and every texture are gone, so the owner of the
-    // window may drop its handle in any order.
-    SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<void> target);
+    // window may drop its handle in any order. `targetFormat` is the SDL pixel format of what the
+    // software renderer draws into (0 when a GPU draws): opaque sprites are kept in it, so that
+    // drawing them is a plain copy.
+    SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<void> target, uint32_t targetFormat = 0);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -45,34 +49,74 @@ public:
     int64_t textRasterCount() const;
 
 private:
+    static constexpr uint32_t kNoTint = 0xffffffffu;
     struct Sprite {
+        // The pixels, kept only where a texture cannot be read back (a GPU renderer); the software
+        // renderer's textures are surfaces in memory and are read from directly.
         Bitmap image;
-        SDL_Texture* texture = nullptr;  // made on first draw; may be null
+        int width = 0, height = 0;
+        SDL_Texture* texture = nullptr;  // null when it could not be made
         // Mirrored copies (horizontal, vertical, both), made on first use: the software renderer
         // mirrors a picture by copying it into a new surface on every draw.
         SDL_Texture* mirrored[3] = {nullptr, nullptr, nullptr};
         bool opaque = false;  // every pixel fully covered: drawn without blending
-        // Copies already scaled to a size the sprite is drawn at, most recently used first: the
-        // software renderer blends a picture of the output's size far faster than it scales one.
-        struct Scaled {
-            int w = 0, h = 0, mirror = 0;
-            SDL_Texture* texture = nullptr;
-            uint64_t used = 0;
-        };
-        Scaled scaled[4];
-        // A size asked for in one frame is scaled ahead only if the next frame asks for it again,
-        // so sizes that change every frame (a growing wave, particles) never fill the cache.
-        int wantW = 0, wantH = 0, wantMirror = 0;
-        uint64_t wantFrame = 0;
     };
+    // A copy of a sprite already scaled, mirrored and tinted as it is drawn: the software renderer
+    // blends a picture of the output's size far faster than it scales or tints one (its tinting
+    // blitter is the generic per-pixel one). Kept in a set-associative table of fixed size, so
+    // looking one up never allocates.
+    struct VariantKey {
+        int sprite = -1;
+        int w = 0, h = 0;
+        int mirror = 0;
+        uint32_t tint = kNoTint;  // RGBA at 6 bits a channel, or kNoTint
+        bool operator==(const VariantKey&) const = default;
+    };
+    struct Variant {
+        VariantKey key;
+        SDL_Texture* texture = nullptr;  // null in a slot that only records a request
+        uint64_t used = 0;
+    };
+    static constexpr size_t kVariantWays = 4;
+    static constexpr size_t kVariantSets = 256;
+    // A leading opaque copy, held back until the frame shows whether such copies cover the game's
+    // whole area (then the clear under them is skipped).
+    struct LeadCopy {
+        SDL_Texture* texture = nullptr;
+        int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
+        float x = 0, y = 0, w = 0, h = 0;
+        uint8_t r = 255, g = 255, b = 255;
+    };
+    static constexpr size_t kMaxLead = 8;
+
+
+    SDL_Texture* makeTexture(const uint8_t* rgba, int w, int h, bool opaque);
     SDL_Texture* spriteTexture(Sprite& s, int flip = 0);
-    SDL_Texture* scaledTexture(Sprite& s, int mirror, int w, int h);
+    // The sprite's pixels as RGBA rows; false when they cannot be had.
+    bool readPixels(const Sprite& s, std::vector<uint8_t>& rgba);
+    // A copy scaled to w x h, mirrored and tinted; null until the same copy was asked for in this
+    // frame or the last one (sizes and tints that change every frame never fill the table).
+    SDL_Texture* variantTexture(Sprite& s, const VariantKey& key);
+    void releaseVariants(int sprite);
+    void copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, uint8_t r, uint8_t g, uint8_t b);
+    void flushLead();
+    bool leadCoversViewport() const;
+    void clearBars();
     void clearViewport();
+    SDL_Rect viewportClip() const;  // the game's area in whole output pixels
 
     // Declared first so that it is destroyed last.
     std::shared_ptr<void> m_target;
     SDL_Renderer* m_renderer = nullptr;
     std::unordered_map<int, Sprite> m_sprites;
+    std::vector<Variant> m_variants;  // kVariantSets x kVariantWays
+    std::vector<uint8_t> m_scratch;   // pixels of the copy being made
+    std::vector<uint8_t> m_scratch2;
+    LeadCopy m_lead[kMaxLead];
+    size_t m_leadCount = 0;
+    bool m_clearPending = false;
+    uint32_t m_opaqueFormat = 0;
+    bool m_software = false;
     std::unique_ptr<FontMetrics> m_fonts;
     std::unique_ptr<TextPictures> m_texts;  // its textures go before the renderer
     RectF m_viewport;

@@ -177,7 +177,8 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const WindowOptions& options, std::
     self->m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && presentWaits(renderer);
     self->m_software = usedSoftware;
     self->m_window = window;
-    self->m_renderer = std::make_unique<SdlRenderer>(renderer, std::shared_ptr<void>(window, raw));
+    self->m_renderer = std::make_unique<SdlRenderer>(renderer, std::shared_ptr<void>(window, raw),
+                                                     usedSoftware ? SDL_GetWindowPixelFormat(raw) : 0);
     // Full screen from the start: the windowed size to come back to is the saved one, if any.
     if (saved) self->m_windowed = *saved;
     self->noteGeometry();

@@ -11,7 +11,9 @@ namespace engine {
 
 std::unique_ptr<Renderer> createOffscreenRenderer(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    // The layout of an X11 window's surface (no alpha), so that a headless picture and a benchmark
+    // take the blitters a window takes.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888);
     if (!surface) {
         Log::warn(fmt::format("no offscreen picture {}x{}: {}", width, height, SDL_GetError()));
         return nullptr;
@@ -22,7 +24,8 @@ std::unique_ptr<Renderer> createOffscreenRenderer(int width, int height) {
         Log::warn(fmt::format("no offscreen renderer: {}", SDL_GetError()));
         return nullptr;
     }
-    return std::make_unique<SdlRenderer>(renderer, std::move(target));
+    const Uint32 format = surface->format->format;
+    return std::make_unique<SdlRenderer>(renderer, std::move(target), format);
 }
 
 }  // namespace engine

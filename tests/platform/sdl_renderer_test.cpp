@@ -211,6 +211,122 @@ TEST_F(OffscreenRendererTest, ReleasedSpriteDrawsNothing) {
     EXPECT_EQ(pixel(shot(), 100, 60), kGreen);
 }
 
+// Opaque copies drawn first hold the clear back: where they cover the game's area it is skipped,
+// and wherever they leave a gap (or the first copy is not opaque) the clear still shows.
+struct CoverCase {
+    const char* name;
+    RectF viewport;
+    std::vector<RectF> tiles;  // opaque red copies, drawn first
+    int gapX, gapY;            // a pixel the copies leave to the clear; -1 when they cover all
+};
+void PrintTo(const CoverCase& c, std::ostream* os) { *os << c.name; }
+
+class CoverTest : public OffscreenRendererTest, public ::testing::WithParamInterface<CoverCase> {};
+
+TEST_P(CoverTest, TheClearShowsOnlyWhereNothingOpaqueCovers) {
+    const CoverCase& c = GetParam();
+    renderer->registerSprite(1, twoColours(10, 10, kRed, kRed));
+    // A frame of another picture first: a skipped clear must not leave it showing.
+    renderer->setViewport(c.viewport);
+    renderer->beginFrame({0, 1, 0, 1});
+    renderer->present();
+    renderer->beginFrame(kBlueClear);
+    for (const RectF& t : c.tiles) {
+        SpriteDraw d;
+        d.sprite = 1;
+        d.cx = t.x + t.w / 2, d.cy = t.y + t.h / 2, d.w = t.w, d.h = t.h;
+        renderer->drawSprite(d);
+    }
+    const RgbImage img = shot();
+    if (c.gapX >= 0) {
+        EXPECT_EQ(pixel(img, c.gapX, c.gapY), kBlue);
+    }
+    EXPECT_EQ(pixel(img, 120, 60), kRed);
+    // Nowhere inside the game's area does the last frame's green show.
+    for (int y = 0; y < img.height; ++y)
+        for (int x = int(c.viewport.x); x < int(c.viewport.x + c.viewport.w); ++x)
+            ASSERT_NE(pixel(img, x, y), kGreen) << x << "," << y;
+    // Outside the game's area: black bars, never the clear nor the last frame.
+    if (c.viewport.x > 0) {
+        EXPECT_EQ(pixel(img, 5, 60), kBlack);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CoverTest,
+    ::testing::Values(CoverCase{"oneTile", {0, 0, 200, 120}, {{0, 0, 200, 120}}, -1, -1},
+                      CoverCase{"twoHalves", {0, 0, 200, 120}, {{-30, 0, 130, 120}, {100, 0, 130, 120}}, -1, -1},
+                      CoverCase{"gapBetween", {0, 0, 200, 120}, {{0, 0, 40, 120}, {60, 0, 140, 120}}, 50, 60},
+                      CoverCase{"shortOfTheBottom", {0, 0, 200, 120}, {{0, 0, 200, 119}, {100, 0, 100, 120}}, 50, 119},
+                      CoverCase{"letterboxed", {20, 0, 160, 120}, {{0, 0, 200, 120}}, -1, -1},
+                      CoverCase{"letterboxedGap", {20, 0, 160, 120}, {{90, 0, 110, 120}}, 50, 60}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OffscreenRendererTest, AnOpaqueCopyAfterABlendedOneStillHasTheClearUnder) {
+    Bitmap half = twoColours(10, 10, kRed, kRed);
+    for (size_t i = 3; i < half.rgba.size(); i += 4) half.rgba[i] = 128;
+    renderer->registerSprite(1, half);
+    renderer->registerSprite(2, twoColours(10, 10, kGreen, kGreen));
+    renderer->beginFrame({0, 0, 0, 1});
+    SpriteDraw d;
+    d.sprite = 1;
+    d.cx = 50, d.cy = 60, d.w = 20, d.h = 20;
+    renderer->drawSprite(d);  // half-transparent red over the black clear
+    d.sprite = 2;
+    d.cx = 100, d.w = 200, d.h = 120;
+    d.fillX = 0.75f;  // covers x 0..150 only, over the red
+    renderer->drawSprite(d);
+    const RgbImage img = shot();
+    EXPECT_EQ(pixel(img, 180, 60), kBlack);
+    EXPECT_EQ(pixel(img, 50, 60), kGreen);
+}
+
+// A tinted or resized sprite is drawn from a copy made for that tint and size once it is asked for
+// in two frames running; the copy looks like what SDL's own tinting and scaling draw.
+struct VariantCase {
+    const char* name;
+    Color tint;
+    float size;  // drawn at size x size; the picture is 8 x 8
+    bool halfTransparent;
+};
+void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.name; }
+
+class VariantTest : public OffscreenRendererTest, public ::testing::WithParamInterface<VariantCase> {};
+
+TEST_P(VariantTest, LooksTheSameFromTheFirstFrameOn) {
+    const VariantCase& c = GetParam();
+    Bitmap img = twoColours(8, 8, {200, 150, 100}, {40, 220, 255});
+    if (c.halfTransparent)
+        for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 160;
+    renderer->registerSprite(1, img);
+    std::vector<RgbImage> frames;
+    for (int frame = 0; frame < 4; ++frame) {
+        renderer->beginFrame({0.2f, 0.3f, 0.4f, 1});
+        SpriteDraw d;
+        d.sprite = 1;
+        d.cx = 100, d.cy = 60, d.w = c.size, d.h = c.size;
+        d.tint = c.tint;
+        renderer->drawSprite(d);
+        frames.push_back(shot());
+        renderer->present();
+    }
+    // The first frame is SDL's own tinting and scaling; later ones come from the copy.
+    const int x0 = 100 - int(c.size / 2) + 2, x1 = 100 + int(c.size / 2) - 2;
+    for (int f = 1; f < 4; ++f)
+        for (int x = x0; x <= x1; ++x) {
+            const Rgb a = pixel(frames[0], x, 60), b = pixel(frames[size_t(f)], x, 60);
+            for (int ch = 0; ch < 3; ++ch) ASSERT_NEAR(a[size_t(ch)], b[size_t(ch)], 4) << "frame " << f << " x " << x;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VariantTest,
+                         ::testing::Values(VariantCase{"tinted", {1, 0.5f, 0.25f, 1}, 8, false},
+                                           VariantCase{"tintedFading", {0.3f, 1, 0.7f, 0.6f}, 8, true},
+                                           VariantCase{"scaled", {1, 1, 1, 1}, 40, false},
+                                           VariantCase{"scaledTintedBlended", {0.9f, 0.4f, 1, 0.8f}, 40, true},
+                                           VariantCase{"opaqueFading", {0.5f, 0.5f, 1, 0.5f}, 24, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class TextTest : public ::testing::Test {
 protected:
     void SetUp() override {
