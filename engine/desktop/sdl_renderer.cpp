@@ -42,6 +42,7 @@ SdlRenderer::~SdlRenderer() {
     }
     for (Variant& v : m_variants)
         if (v.texture) SDL_DestroyTexture(v.texture);
+    if (m_backdrop) SDL_DestroyTexture(m_backdrop);
     m_texts.reset();
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
 }
@@ -301,6 +302,7 @@ void SdlRenderer::clearViewport() {
 }
 
 SDL_Rect SdlRenderer::viewportClip() const {
+    if (!m_haveViewport) return SDL_Rect{0, 0, outputWidth(), outputHeight()};
     const int x0 = int(std::lround(m_viewport.x)), y0 = int(std::lround(m_viewport.y));
     const int x1 = int(std::lround(m_viewport.x + m_viewport.w));
     const int y1 = int(std::lround(m_viewport.y + m_viewport.h));
@@ -324,7 +326,7 @@ void SdlRenderer::clearBars() {
 }
 
 bool SdlRenderer::leadCoversViewport() const {
-    if (!m_haveViewport || m_leadCount == 0) return false;
+    if (m_leadCount == 0) return false;
     // The game's area less each copy's rectangle (as the software renderer places it: whole
     // pixels, truncated) must come out empty.
     SDL_Rect left[4 * kMaxLead + 4];
@@ -372,10 +374,60 @@ void SdlRenderer::flushLead() {
     m_leadCount = 0;
 }
 
+void SdlRenderer::setBackdrop(int calls, uint64_t hash) {
+    // The software renderer's target can be read back cheaply; a GPU's would stall.
+    if (!m_software) return;
+    m_backdropCalls = calls;
+    m_backdropHash = hash;
+}
+
+bool SdlRenderer::backdropCall() {
+    const int index = m_callIndex++;
+    if (index >= m_backdropCalls) return false;
+    if (!m_backdropShown) return false;
+    if (index == m_backdropCalls - 1) {
+        // In place of the last of them: the kept picture, an opaque copy over the game's area.
+        const SDL_Rect src{0, 0, m_backdropW, m_backdropH};
+        const SDL_FRect dst{float(m_backdropX), float(m_backdropY), float(m_backdropW), float(m_backdropH)};
+        copy(m_backdrop, src, dst, 255, 255, 255);
+    }
+    return true;
+}
+
+void SdlRenderer::keepBackdrop() {
+    if (m_callIndex != m_backdropCalls || m_backdropShown || m_backdropCalls <= 0) return;
+    if (!(m_backdropSeen == m_backdropHash && m_backdropSeenFrame + 1 == m_frame)) {
+        m_backdropSeen = m_backdropHash;
+        m_backdropSeenFrame = m_frame;
+        return;
+    }
+    // The same leading calls a second frame running: keep their picture.
+    flushLead();
+    const SDL_Rect area = viewportClip();
+    if (area.w <= 0 || area.h <= 0) return;
+    if (!m_backdrop || m_backdropW != area.w || m_backdropH != area.h) {
+        if (m_backdrop) SDL_DestroyTexture(m_backdrop);
+        m_backdrop = SDL_CreateTexture(m_renderer, m_opaqueFormat, SDL_TEXTUREACCESS_STREAMING, area.w, area.h);
+        m_backdropKept = 0;
+        if (!m_backdrop) return;
+        SDL_SetTextureBlendMode(m_backdrop, SDL_BLENDMODE_NONE);
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(m_backdrop, nullptr, &pixels, &pitch) != 0) return;
+    const int rc = SDL_RenderReadPixels(m_renderer, &area, m_opaqueFormat, pixels, pitch);
+    SDL_UnlockTexture(m_backdrop);
+    if (rc != 0) return;
+    m_backdropW = area.w, m_backdropH = area.h, m_backdropX = area.x, m_backdropY = area.y;
+    m_backdropKept = m_backdropHash;
+}
+
 void SdlRenderer::beginFrame(Color clear) {
     flushLead();
     ++m_frame;
     m_clear = clear;
+    m_callIndex = 0;
+    m_backdropShown = m_backdropCalls > 0 && m_backdrop && m_backdropKept == m_backdropHash;
     // The clear waits for the first copies: when opaque ones cover the game's area, it is skipped.
     m_clearPending = true;
     m_leadCount = 0;
@@ -412,6 +464,12 @@ void SdlRenderer::copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst
 }
 
 void SdlRenderer::drawSprite(const SpriteDraw& d) {
+    if (backdropCall()) return;
+    drawSpriteNow(d);
+    keepBackdrop();
+}
+
+void SdlRenderer::drawSpriteNow(const SpriteDraw& d) {
     auto it = m_sprites.find(d.sprite);
     if (it == m_sprites.end()) {
         Log::warnOnce("sprite-unknown", fmt::format("drawing a sprite that was never registered ({})", d.sprite));
@@ -515,6 +573,12 @@ void SdlRenderer::drawSprite(const SpriteDraw& d) {
 }
 
 void SdlRenderer::fillRect(const RectF& r, Color c) {
+    if (backdropCall()) return;
+    fillRectNow(r, c);
+    keepBackdrop();
+}
+
+void SdlRenderer::fillRectNow(const RectF& r, Color c) {
     if (c.a <= 0 || r.w <= 0 || r.h <= 0) return;
     flushLead();
     m_drawnSinceBegin = true;
@@ -525,6 +589,13 @@ void SdlRenderer::fillRect(const RectF& r, Color c) {
 }
 
 void SdlRenderer::drawText(std::string_view utf8, const TextLayout& layout, const RectF& box, const TextStyle& style) {
+    if (backdropCall()) return;
+    drawTextNow(utf8, layout, box, style);
+    keepBackdrop();
+}
+
+void SdlRenderer::drawTextNow(std::string_view utf8, const TextLayout& layout, const RectF& box,
+                              const TextStyle& style) {
     flushLead();  // the text goes over what came before it
     if (m_texts->draw(utf8, layout, box, style)) m_drawnSinceBegin = true;
 }
@@ -557,6 +628,8 @@ bool SdlRenderer::capture(RgbImage& out) {
 void SdlRenderer::present() {
     flushLead();
     SDL_RenderPresent(m_renderer);
+    m_backdropCalls = 0;
+    m_backdropShown = false;
 }
 
 }  // namespace engine

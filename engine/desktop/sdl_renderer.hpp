@@ -44,6 +44,7 @@ public:
     TextMetrics* textMetrics() override;
     bool capture(RgbImage& out) override;
     void present() override;
+    void setBackdrop(int calls, uint64_t hash) override;
 
     // How many text pictures were rasterised so far (a steady frame adds none).
     int64_t textRasterCount() const;
@@ -100,6 +101,13 @@ private:
     void releaseVariants(int sprite);
     void copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, uint8_t r, uint8_t g, uint8_t b);
     void flushLead();
+    // Counts a drawing call against the backdrop; true when the call is to be skipped (the kept
+    // backdrop stands for it).
+    bool backdropCall();
+    void drawSpriteNow(const SpriteDraw& d);
+    void fillRectNow(const RectF& r, Color c);
+    void drawTextNow(std::string_view utf8, const TextLayout& layout, const RectF& box, const TextStyle& style);
+    void keepBackdrop();
     bool leadCoversViewport() const;
     void clearBars();
     void clearViewport();
@@ -115,6 +123,17 @@ private:
     LeadCopy m_lead[kMaxLead];
     size_t m_leadCount = 0;
     bool m_clearPending = false;
+    // The dimmed backdrop: the picture of a frame's leading calls up to a translucent fill over
+    // the game's area, kept once the same calls came in two frames running.
+    int m_backdropCalls = 0;      // said for this frame
+    uint64_t m_backdropHash = 0;
+    int m_callIndex = 0;          // drawing calls so far in this frame
+    bool m_backdropShown = false; // the kept picture stands for the leading calls of this frame
+    SDL_Texture* m_backdrop = nullptr;
+    uint64_t m_backdropKept = 0;  // hash of the kept picture
+    int m_backdropW = 0, m_backdropH = 0, m_backdropX = 0, m_backdropY = 0;
+    uint64_t m_backdropSeen = 0;  // hash said in the last frame, to keep on its second time
+    uint64_t m_backdropSeenFrame = 0;
     uint32_t m_opaqueFormat = 0;
     bool m_software = false;
     std::unique_ptr<FontMetrics> m_fonts;

@@ -17,7 +17,8 @@ class RenderSystem final {
 public:
     // Draws one frame into the world's renderer (does nothing without one). Does not present.
     void draw(World& world);
-    // A hash of everything the frame would draw, without drawing it.
+    // A hash of everything the frame would draw, without drawing it. The next draw() then also
+    // tells the renderer which leading calls make a dimmed backdrop (Renderer::setBackdrop).
     uint64_t signature(World& world);
     // The topmost active UI element under a point in reference pixels that takes pointer events
     // (itself or through a parent), or null.
@@ -59,6 +60,10 @@ private:
     TextMetrics* m_metrics = nullptr;
     RectF m_viewport{0, 0, 1080, 1920};
     float m_scale = 1;
+    // From the last signature, for the draw that follows it: the calls up to the last translucent
+    // fill over the game's area, and their hash; 0 calls when there is none.
+    int m_backdropCalls = 0;
+    uint64_t m_backdropHash = 0;
 };
 
 }  // namespace engine

@@ -281,6 +281,48 @@ TEST_F(OffscreenRendererTest, AnOpaqueCopyAfterABlendedOneStillHasTheClearUnder)
     EXPECT_EQ(pixel(img, 50, 60), kGreen);
 }
 
+// A dimmed backdrop whose calls hash the same in two frames running is kept as one picture and
+// shown in their place; a frame whose leading calls hash otherwise draws them again.
+TEST_F(OffscreenRendererTest, AKeptBackdropStandsForTheCallsUnderTheDim) {
+    renderer->registerSprite(1, twoColours(10, 10, kRed, kRed));
+    renderer->registerSprite(2, twoColours(10, 10, kGreen, kGreen));
+    const engine::TextStyle style;
+    engine::TextFit fit;
+    fit.size = fit.minSize = style.size;
+    engine::TextLayout layout;
+    engine::layoutText(renderer->textMetrics(), "Dim", 200, 0, fit, layout);
+    auto frame = [&](uint64_t hash, float redX) {
+        renderer->setBackdrop(3, hash);
+        renderer->beginFrame(kBlueClear);
+        SpriteDraw red;
+        red.sprite = 1;
+        red.cx = redX, red.cy = 60, red.w = 40, red.h = 40;
+        renderer->drawSprite(red);
+        renderer->drawText("Dim", layout, {0, 0, 200, 40}, style);
+        renderer->fillRect({0, 0, 200, 120}, {0, 0, 0, 0.5f});
+        SpriteDraw panel;
+        panel.sprite = 2;
+        panel.cx = 150, panel.cy = 60, panel.w = 30, panel.h = 30;
+        renderer->drawSprite(panel);
+        const RgbImage img = shot();
+        renderer->present();
+        return img;
+    };
+    const RgbImage first = frame(7, 50);
+    EXPECT_EQ(pixel(first, 150, 60), kGreen);
+    const Rgb dimRed = pixel(first, 50, 60), dimBlue = pixel(first, 10, 110);
+    EXPECT_NEAR(dimRed[0], 128, 2);
+    EXPECT_NEAR(dimBlue[2], 128, 2);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(7, 50).rgb, first.rgb) << "frame " << i;
+    // Said to be the same, the kept picture stands in: the calls under the dim are not drawn.
+    EXPECT_EQ(pixel(frame(7, 100), 100, 60), dimBlue);
+    // Said to differ: drawn again.
+    const RgbImage moved = frame(8, 100);
+    EXPECT_EQ(pixel(moved, 100, 60), dimRed);
+    EXPECT_EQ(pixel(moved, 50, 60), dimBlue);
+    EXPECT_EQ(pixel(moved, 150, 60), kGreen);
+}
+
 // A tinted or resized sprite is drawn from a copy made for that tint and size once it is asked for
 // in two frames running; the copy looks like what SDL's own tinting and scaling draw.
 struct VariantCase {

@@ -70,6 +70,12 @@ public:
     virtual TextMetrics* textMetrics() { return nullptr; }
     // Reads back what has been drawn so far in this frame (whole output).
     virtual bool capture(RgbImage& out) = 0;
+    // Said before a frame's beginFrame: its first `calls` drawing calls (drawSprite, fillRect and
+    // drawText), the last of them a translucent fill over the whole game's area (a dimmed
+    // backdrop behind a panel), hash to `hash`. A back end may keep the picture they make and
+    // show it again, without those calls, for as long as the hash stays the same. Only for the
+    // next frame; none said, none assumed.
+    virtual void setBackdrop(int calls, uint64_t hash) { (void)calls, (void)hash; }
     virtual void present() = 0;
 };
 
