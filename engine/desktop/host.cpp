@@ -1,6 +1,7 @@
 #include "engine/host.hpp"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <filesystem>
@@ -83,6 +84,8 @@ void commonServices(Services& out, const HostOptions& options) {
     if (!options.lang.empty()) locale->setLocaleCode(options.lang);
     out.locale = std::move(locale);
     out.writePng = writePng;
+    // Loading parses, generates and frees a great deal in small pieces that malloc keeps.
+    out.trimMemory = [] { malloc_trim(0); };
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ public:
     int outputWidth() const override;
     int outputHeight() const override;
     void registerSprite(int id, const Bitmap& image) override;
+    bool keepsPixels() const override { return true; }
     void releaseSprite(int id) override;
     void beginFrame(Color clear) override;
     void setViewport(const RectF& viewport) override;

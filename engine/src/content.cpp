@@ -381,6 +381,19 @@ const std::string& Content::clipName(int id) const {
     return id >= 0 && size_t(id) < m_clipNames.size() ? m_clipNames[size_t(id)] : none;
 }
 
+const Bitmap& Content::spritePixels(int id) {
+    auto& slot = m_sprites[size_t(id)];
+    if (slot && slot->pixelsDropped) slot.reset();
+    return sprite(id).image;
+}
+
+void Content::dropSpritePixels(int id) {
+    if (!spriteLoaded(id)) return;
+    SpriteAsset& a = *m_sprites[size_t(id)];
+    a.image.rgba = {};
+    a.pixelsDropped = true;
+}
+
 const SpriteAsset& Content::sprite(int id) {
     auto& slot = m_sprites[size_t(id)];
     if (!slot) {

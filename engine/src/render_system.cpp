@@ -77,8 +77,10 @@ bool RenderSystem::ensureSprite(World& world, Renderer& r, int id) {
     // Pixels the content let go of went from the back end with them: hand them over again.
     if (m_hashing) return true;  // a signature needs no pixels
     if (!m_registered[size_t(id)] || !content.spriteLoaded(id)) {
-        r.registerSprite(id, content.sprite(id).image);
+        r.registerSprite(id, content.spritePixels(id));
         m_registered[size_t(id)] = 1;
+        // A back end with its own copy makes the content's a second one.
+        if (r.keepsPixels()) content.dropSpritePixels(id);
     }
     return true;
 }

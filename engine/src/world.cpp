@@ -114,6 +114,7 @@ void World::stepFrame(float unscaledDt) {
         // generated in the middle of play.
         m_content.preload(*m_preload);
         m_preload.reset();
+        if (m_services.trimMemory) m_services.trimMemory();
     }
     sweepDestroyed();
     m_input.endFrame();

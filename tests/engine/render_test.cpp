@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <map>
 
 #include "engine/components.hpp"
 #include "engine/headless/offscreen_renderer.hpp"
@@ -24,7 +25,11 @@ public:
     RecordingRenderer(int w, int h) : width(w), height(h) {}
     int outputWidth() const override { return width; }
     int outputHeight() const override { return height; }
-    void registerSprite(int id, const engine::Bitmap&) override { registered.push_back(id); }
+    void registerSprite(int id, const engine::Bitmap& image) override {
+        registered.push_back(id);
+        handed[id] = image.rgba;
+    }
+    bool keepsPixels() const override { return keeps; }
     void releaseSprite(int id) override { released.push_back(id); }
     void beginFrame(Color c) override {
         clear = c;
@@ -58,6 +63,8 @@ public:
     Color clear;
     RectF viewport;
     std::vector<int> registered, released;
+    std::map<int, std::vector<uint8_t>> handed;  // the pixels each sprite was last registered with
+    bool keeps = false;
     std::vector<SpriteDraw> sprites;
     std::vector<Rect> rects;
     std::vector<TextCall> texts;
@@ -274,6 +281,30 @@ TEST_F(RenderTest, ASpriteTheContentDroppedIsHandedOverAgain) {
     h.content->releaseSprite(bomb);
     h.frames(1);
     EXPECT_EQ(std::count(rec->registered.begin(), rec->registered.end(), bomb), 2);
+}
+
+TEST_F(RenderTest, ABackEndWithItsOwnCopyLetsTheContentDropItsPixelsAndKeepTheSize) {
+    record();
+    rec->keeps = true;
+    scene(std::string(kCamera) + R"(, {"name": "S", "components": [{"type": "SpriteRenderer", "sprite": "bomb"}]})");
+    h.frames(1);
+    int bomb = sprite("bomb");
+    const engine::SpriteAsset& a = h.content->sprite(bomb);
+    ASSERT_GT(a.image.width, 0);
+    EXPECT_TRUE(a.image.rgba.empty());
+    const std::vector<uint8_t> first = rec->handed.at(bomb);
+    EXPECT_EQ(first.size(), size_t(a.image.width) * size_t(a.image.height) * 4);
+    // The size still sets the drawn size without the pixels.
+    EXPECT_NEAR(drawOf(sprite("bomb"))->w, a.image.width / a.pixelsPerUnit * 48, 1e-3);
+
+    // Asked for again (the back end lost its copy), the same pixels come back.
+    EXPECT_EQ(h.content->spritePixels(bomb).rgba, first);
+
+    // Unloaded and used again: the back end is handed the same pixels.
+    h.content->releaseSprite(bomb);
+    h.frames(1);
+    EXPECT_EQ(std::count(rec->registered.begin(), rec->registered.end(), bomb), 2);
+    EXPECT_EQ(rec->handed.at(bomb), first);
 }
 
 TEST_F(RenderTest, ParticlesBurstLiveTheirLifetimeAndLeaveTheGamesRandomAlone) {

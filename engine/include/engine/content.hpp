@@ -43,7 +43,10 @@ struct Template {
 struct SpriteAsset {
     std::string name;
     float pixelsPerUnit = 100;
+    // The size always; the pixels may have been let go once a back end keeps its own copy
+    // (Content::dropSpritePixels): Content::spritePixels has them again.
     Bitmap image;
+    bool pixelsDropped = false;
 };
 
 struct ClipAsset {
@@ -96,6 +99,10 @@ public:
     // The sprite's description rasterised afresh at another size (an application icon): its measures in
     // pixels (outline, glow, corners, grid) scale with the width. Not cached; nullopt with `error` set.
     std::optional<Bitmap> spriteAtSize(int id, int width, int height, std::string& error) const;
+    // The sprite's pixels, loaded again (from the cache, else rasterised) if they were dropped.
+    const Bitmap& spritePixels(int id);
+    // Frees a loaded sprite's pixels and keeps its size.
+    void dropSpritePixels(int id);
     const ClipAsset& clip(int id);      // synthesised on first use
     int spriteCount() const { return int(m_spriteDescs.size()); }
     int clipCount() const { return int(m_clipDescs.size()); }

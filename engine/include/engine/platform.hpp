@@ -27,6 +27,9 @@ struct Services {
     std::string dataDir;                  // the persistent data folder
     // Encodes a 24-bit RGB image as PNG and writes it (to a temporary name, then renamed).
     std::function<bool(const RgbImage& image, const std::string& path, std::string& error)> writePng;
+    // Hands the heap that is free again back to the system; called once a scene and its assets
+    // are in place (what loading it and dropping the last one freed). May be empty.
+    std::function<void()> trimMemory;
 };
 
 }  // namespace engine

@@ -56,6 +56,8 @@ public:
     virtual int outputHeight() const = 0;
     // Hands the back end the pixels of a sprite; it may make a texture now or on first use.
     virtual void registerSprite(int id, const Bitmap& image) = 0;
+    // True when registerSprite keeps what it needs of the pixels, so the caller may free its own.
+    virtual bool keepsPixels() const { return false; }
     virtual void releaseSprite(int id) = 0;
     virtual void beginFrame(Color clear) = 0;
     // The game's 9:16 area inside the output (letterboxing).
