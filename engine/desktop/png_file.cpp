@@ -1,7 +1,6 @@
 #include "png_file.hpp"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -18,35 +17,26 @@ namespace engine {
 
 namespace {
 
-// An SDL stream that appends to a byte vector, so the encoder never touches the disk.
-SDL_RWops* memoryWriter(std::vector<uint8_t>& out) {
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) return nullptr;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &out;
-    rw->size = [](SDL_RWops* ctx) -> Sint64 { return Sint64(static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1)->size()); };
-    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return SDL_SetError("the PNG stream cannot seek"); };
-    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    rw->write = [](SDL_RWops* ctx, const void* p, size_t size, size_t n) -> size_t {
-        auto* bytes = static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1);
-        const auto* from = static_cast<const uint8_t*>(p);
-        bytes->insert(bytes->end(), from, from + size * n);
-        return n;
-    };
-    rw->close = [](SDL_RWops* ctx) -> int {
-        SDL_FreeRW(ctx);
-        return 0;
-    };
-    return rw;
-}
-
-// Encodes the pixels a surface borrows (and frees the surface).
-bool encodePng(SDL_Surface* surface, std::vector<uint8_t>& out, std::string& why) {
-    SDL_RWops* rw = surface ? memoryWriter(out) : nullptr;
-    const bool ok = rw && IMG_SavePNG_RW(surface, rw, 1) == 0;
-    if (!ok) why = SDL_GetError();
-    if (surface) SDL_FreeSurface(surface);
-    return ok;
+// Encodes 8-bit RGB or RGBA rows as PNG, in memory.
+bool encodePng(const uint8_t* pixels, int width, int height, bool alpha, std::vector<uint8_t>& out, std::string& why) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    const png_int_32 stride = png_int_32(width) * (alpha ? 4 : 3);
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, stride, nullptr)) {
+        why = image.message[0] ? image.message : "the PNG encoder failed";
+        return false;
+    }
+    out.resize(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels, stride, nullptr)) {
+        why = image.message[0] ? image.message : "the PNG encoder failed";
+        return false;
+    }
+    out.resize(size);
+    return true;
 }
 
 bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
@@ -104,11 +94,12 @@ bool writeNewFile(const std::string& temp, const std::vector<uint8_t>& bytes, st
 }  // namespace
 
 namespace {
-// Writes an encoded surface through a temporary file renamed into place.
-bool savePngSurface(SDL_Surface* surface, const std::string& path, std::string& error) {
+// Writes an encoded picture through a temporary file renamed into place.
+bool savePngPixels(const uint8_t* pixels, int width, int height, bool alpha, const std::string& path,
+                   std::string& error) {
     std::vector<uint8_t> bytes;
     std::string why;
-    if (!encodePng(surface, bytes, why)) {
+    if (!encodePng(pixels, width, height, alpha, bytes, why)) {
         error = fmt::format("cannot write {}: {}", path, why);
         return false;
     }
@@ -132,10 +123,7 @@ bool savePng(const RgbImage& image, const std::string& path, std::string& error)
         error = fmt::format("no picture to write to {}", path);
         return false;
     }
-    // SDL only reads the pixels through this surface; the cast does not let it write them.
-    return savePngSurface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgb.data()), image.width,
-                                                             image.height, 24, image.width * 3, SDL_PIXELFORMAT_RGB24),
-                          path, error);
+    return savePngPixels(image.rgb.data(), image.width, image.height, false, path, error);
 }
 
 bool savePng(const Bitmap& image, const std::string& path, std::string& error) {
@@ -144,28 +132,28 @@ bool savePng(const Bitmap& image, const std::string& path, std::string& error) {
         error = fmt::format("no picture to write to {}", path);
         return false;
     }
-    return savePngSurface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
-                                                             image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32),
-                          path, error);
+    return savePngPixels(image.rgba.data(), image.width, image.height, true, path, error);
 }
 
 std::optional<RgbImage> loadPng(const std::string& path) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) return std::nullopt;
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgb) return std::nullopt;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+    // Any PNG (palette, grey, 16-bit, with alpha) comes out as 8-bit RGB; alpha is composed onto black.
+    image.format = PNG_FORMAT_RGB;
     RgbImage out;
-    out.width = rgb->w;
-    out.height = rgb->h;
-    out.rgb.resize(size_t(rgb->w) * size_t(rgb->h) * 3);
-    SDL_LockSurface(rgb);
-    const auto* src = static_cast<const uint8_t*>(rgb->pixels);
-    for (int y = 0; y < rgb->h; ++y)
-        std::memcpy(out.rgb.data() + size_t(y) * size_t(rgb->w) * 3, src + size_t(y) * size_t(rgb->pitch),
-                    size_t(rgb->w) * 3);
-    SDL_UnlockSurface(rgb);
-    SDL_FreeSurface(rgb);
+    out.width = int(image.width);
+    out.height = int(image.height);
+    if (out.width <= 0 || out.height <= 0) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    out.rgb.resize(PNG_IMAGE_SIZE(image));
+    const png_color black{0, 0, 0};
+    if (!png_image_finish_read(&image, &black, out.rgb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
     return out;
 }
 

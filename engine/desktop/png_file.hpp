@@ -16,7 +16,7 @@ bool savePng(const RgbImage& image, const std::string& path, std::string& error)
 // The same for a picture with transparency (straight alpha).
 bool savePng(const Bitmap& image, const std::string& path, std::string& error);
 
-// Reads any picture SDL_image knows, as 24-bit RGB; empty when it cannot be read.
+// Reads a PNG as 24-bit RGB (alpha composed onto black); empty when it cannot be read.
 std::optional<RgbImage> loadPng(const std::string& path);
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "sdl_audio.hpp"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,19 +17,30 @@ std::unique_ptr<SdlAudio> SdlAudio::create(std::string& error) {
         error = SDL_GetError();
         return nullptr;
     }
-    // 44.1 kHz stereo when the device takes it, else whatever it prefers: clips are converted.
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
-        error = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_AudioSpec want{}, have{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = [](void* self, Uint8* stream, int len) { SdlAudio::fill(self, stream, len); };
+    // 44.1 kHz stereo when the device takes it, else its own rate and channels: clips are converted.
+    // The game's own device, no SDL_mixer: its decoders bring dozens of shared libraries.
+    auto audio = std::unique_ptr<SdlAudio>(new SdlAudio(0, 0));
+    want.userdata = audio.get();
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(
+        nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (device == 0 || have.freq <= 0 || have.channels == 0) {
+        error = SDL_GetError();
+        if (device != 0) SDL_CloseAudioDevice(device);
+        // The subsystem stays: quitting it waits for SDL's device-watching thread to wake, which
+        // costs up to a tenth of a second of the start on a machine without a sound card.
         return nullptr;
     }
-    int frequency = 0, channels = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
-    Mix_AllocateChannels(0);
-    auto audio = std::unique_ptr<SdlAudio>(new SdlAudio(frequency, channels));
-    Mix_HookMusic(&SdlAudio::fill, audio.get());
+    audio->m_device = device;
+    audio->m_frequency = have.freq;
+    audio->m_outChannels = have.channels;
+    audio->m_mixer = Mixer(have.freq);
+    SDL_PauseAudioDevice(device, 0);
     return audio;
 }
 
@@ -43,8 +53,8 @@ void SdlAudio::fill(void* self, uint8_t* stream, int len) {
 }
 
 SdlAudio::~SdlAudio() {
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_CloseAudio();
+    if (m_device == 0) return;  // never opened: the subsystem is left as create() explains
+    SDL_CloseAudioDevice(m_device);  // waits for the callback to return
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Sound through SDL_mixer's device: each clip converted once to the device's rate, mixed by the
-// game's own Mixer (headroom and a limiter: the loudest moment never clips) in SDL_mixer's music hook.
+// Sound through SDL's audio device: each clip converted once to the device's rate, mixed by the
+// game's own Mixer (headroom and a limiter: the loudest moment never clips) in the device's callback.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -38,6 +38,7 @@ private:
     SdlAudio(int frequency, int channels);
     static void fill(void* self, uint8_t* stream, int len);
 
+    uint32_t m_device = 0;
     int m_frequency = 0;
     int m_outChannels = 0;
     // The device's thread mixes while the game thread starts and stops voices.

@@ -2,6 +2,10 @@
 
 #include <stdlib.h>
 
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -65,6 +69,46 @@ TEST_F(SdlAudioTest, ReleasingAClipSilencesItsVoices) {
     audio->releaseClip(1);
     EXPECT_FALSE(audio->isPlaying(voice));
     EXPECT_EQ(audio->play(1, false, 1), -1);
+}
+
+// SDL's disk driver writes what the device is handed to a file: a clip at another rate comes out
+// of the device's callback, the same on both channels, and louder for a louder voice.
+TEST(SdlAudioDevice, TheMixReachesTheDeviceOnBothChannels) {
+    const std::string path = ::testing::TempDir() + "pyxalo_mix.raw";
+    auto level = [&](float volume) {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "1", 1);
+        std::string error;
+        auto audio = engine::SdlAudio::create(error);
+        EXPECT_NE(audio, nullptr) << error;
+        if (!audio) return -1.0;
+        engine::Pcm tone;
+        tone.sampleRate = 22050;
+        tone.samples.resize(22050);
+        for (size_t i = 0; i < tone.samples.size(); ++i) tone.samples[i] = int16_t(i % 50 < 25 ? 8000 : -8000);
+        audio->registerClip(1, tone);
+        EXPECT_GE(audio->play(1, true, volume), 0);
+        SDL_Delay(150);
+        audio.reset();  // closes the file
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        EXPECT_NE(f, nullptr);
+        if (!f) return -1.0;
+        std::vector<int16_t> out(1 << 14);
+        out.resize(std::fread(out.data(), sizeof(int16_t), out.size(), f));
+        std::fclose(f);
+        std::remove(path.c_str());
+        EXPECT_GE(out.size(), 4096u);
+        double sum = 0;
+        for (size_t i = 0; i + 1 < out.size(); i += 2) {
+            EXPECT_EQ(out[i], out[i + 1]) << "frame " << i / 2;
+            sum += std::abs(double(out[i]));
+        }
+        return out.empty() ? 0.0 : sum / double(out.size() / 2);
+    };
+    const double quiet = level(0.25f), loud = level(1.0f);
+    EXPECT_GT(quiet, 100);
+    EXPECT_GT(loud, quiet * 2);
 }
 
 TEST(OpenAudio, WithoutADeviceRunsSilentAndSaysSoOnce) {
