@@ -167,14 +167,35 @@ uint64_t variantHash(int sprite, int w, int h, int mirror, uint32_t tint) {
 uint8_t level6(float v) { return uint8_t(std::clamp(std::lround(v * 63.0f), 0L, 63L)); }
 uint8_t from6(uint32_t q) { return uint8_t((q * 255 + 31) / 63); }
 
+// Copies above this many bytes are made only for a size asked for kLargeVariantFrames frames running.
+constexpr size_t kLargeVariant = 64 * 64 * 4;
+constexpr uint64_t kLargeVariantFrames = 6;
+
 }  // namespace
 
-void SdlRenderer::releaseVariants(int sprite) {
-    for (Variant& v : m_variants) {
-        if (v.key.sprite != sprite) continue;
-        if (v.texture) SDL_DestroyTexture(v.texture);
-        v = Variant{};
+void SdlRenderer::dropVariant(Variant& v) {
+    if (v.texture) {
+        flushLead();  // a held-back copy may be this texture
+        SDL_DestroyTexture(v.texture);
+        m_variantBytes -= std::min(m_variantBytes, size_t(v.key.w) * size_t(v.key.h) * 4);
     }
+    v = Variant{};
+}
+
+void SdlRenderer::releaseVariants(int sprite) {
+    for (Variant& v : m_variants)
+        if (v.key.sprite == sprite) dropVariant(v);
+}
+
+bool SdlRenderer::makeRoomForVariant(size_t need) {
+    while (m_variantBytes + need > kVariantBudget) {
+        Variant* oldest = nullptr;
+        for (Variant& v : m_variants)
+            if (v.texture && v.used + 1 < m_frame && (!oldest || v.used < oldest->used)) oldest = &v;
+        if (!oldest) return false;  // everything kept was drawn in this frame or the last
+        dropVariant(*oldest);
+    }
+    return true;
 }
 
 SDL_Texture* SdlRenderer::variantTexture(Sprite& s, const VariantKey& key) {
@@ -204,15 +225,17 @@ SDL_Texture* SdlRenderer::variantTexture(Sprite& s, const VariantKey& key) {
                 if (stale && (!slotStale || (!v.texture && slot->texture) || v.used < slot->used)) slot = &v;
             }
             if (slot->texture && slot->used + 1 >= m_frame) return nullptr;  // the set is busy
-            if (slot->texture) {
-                flushLead();  // a held-back copy may be this texture
-                SDL_DestroyTexture(slot->texture);
-            }
+            dropVariant(*slot);
         }
-        *slot = {key, nullptr, m_frame};
+        *slot = {key, nullptr, m_frame, m_frame};
         return nullptr;
     }
-    // Asked for again: make it.
+    // Asked for again. A large copy waits for a size that holds: a button that grows and shrinks
+    // would make one for each size it passes through.
+    request->used = m_frame;
+    const size_t bytes = size_t(key.w) * size_t(key.h) * 4;
+    if (bytes > kLargeVariant && m_frame < request->since + kLargeVariantFrames) return nullptr;
+    if (!makeRoomForVariant(bytes)) return nullptr;
     if (!readPixels(s, m_scratch)) return nullptr;
     const int sw = s.width, sh = s.height;
     // Mirror first, into the source picture.
@@ -271,6 +294,7 @@ SDL_Texture* SdlRenderer::variantTexture(Sprite& s, const VariantKey& key) {
     if (!t) return nullptr;
     request->texture = t;
     request->used = m_frame;
+    m_variantBytes += bytes;
     return t;
 }
 
@@ -420,6 +444,7 @@ void SdlRenderer::keepBackdrop() {
     if (rc != 0) return;
     m_backdropW = area.w, m_backdropH = area.h, m_backdropX = area.x, m_backdropY = area.y;
     m_backdropKept = m_backdropHash;
+    m_backdropUsedFrame = m_frame;
 }
 
 void SdlRenderer::beginFrame(Color clear) {
@@ -428,6 +453,16 @@ void SdlRenderer::beginFrame(Color clear) {
     m_clear = clear;
     m_callIndex = 0;
     m_backdropShown = m_backdropCalls > 0 && m_backdrop && m_backdropKept == m_backdropHash;
+    if (m_backdropShown) m_backdropUsedFrame = m_frame;
+    // A closed panel's backdrop and copies no longer drawn give their memory back after a while.
+    if (m_backdrop && m_frame > m_backdropUsedFrame + kVariantIdle) {
+        SDL_DestroyTexture(m_backdrop);
+        m_backdrop = nullptr;
+        m_backdropKept = 0;
+    }
+    if (m_frame % 64 == 0)
+        for (Variant& v : m_variants)
+            if (v.texture && v.used + kVariantIdle < m_frame) dropVariant(v);
     // The clear waits for the first copies: when opaque ones cover the game's area, it is skipped.
     m_clearPending = true;
     m_leadCount = 0;

@@ -49,6 +49,8 @@ public:
 
     // How many text pictures were rasterised so far (a steady frame adds none).
     int64_t textRasterCount() const;
+    // Bytes held by the scaled and tinted copies of sprites.
+    size_t variantBytes() const { return m_variantBytes; }
 
 private:
     static constexpr uint32_t kNoTint = 0xffffffffu;
@@ -78,8 +80,12 @@ private:
         VariantKey key;
         SDL_Texture* texture = nullptr;  // null in a slot that only records a request
         uint64_t used = 0;
+        uint64_t since = 0;  // the first of the frames running that asked for it
     };
     static constexpr size_t kVariantWays = 4;
+    // The copies together stay under this many bytes; one not drawn for kVariantIdle frames goes.
+    static constexpr size_t kVariantBudget = size_t(4) << 20;
+    static constexpr uint64_t kVariantIdle = 120;
     static constexpr size_t kVariantSets = 256;
     // A leading opaque copy, held back until the frame shows whether such copies cover the game's
     // whole area (then the clear under them is skipped).
@@ -100,6 +106,10 @@ private:
     // frame or the last one (sizes and tints that change every frame never fill the table).
     SDL_Texture* variantTexture(Sprite& s, const VariantKey& key);
     void releaseVariants(int sprite);
+    void dropVariant(Variant& v);
+    // Frees copies not drawn lately, the least recently drawn first, until `need` more bytes fit
+    // the budget; false when they still do not.
+    bool makeRoomForVariant(size_t need);
     void copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, uint8_t r, uint8_t g, uint8_t b);
     void flushLead();
     // Counts a drawing call against the backdrop; true when the call is to be skipped (the kept
@@ -119,6 +129,7 @@ private:
     SDL_Renderer* m_renderer = nullptr;
     std::unordered_map<int, Sprite> m_sprites;
     std::vector<Variant> m_variants;  // kVariantSets x kVariantWays
+    size_t m_variantBytes = 0;
     std::vector<uint8_t> m_scratch;   // pixels of the copy being made
     std::vector<uint8_t> m_scratch2;
     LeadCopy m_lead[kMaxLead];
@@ -135,6 +146,7 @@ private:
     int m_backdropW = 0, m_backdropH = 0, m_backdropX = 0, m_backdropY = 0;
     uint64_t m_backdropSeen = 0;  // hash said in the last frame, to keep on its second time
     uint64_t m_backdropSeenFrame = 0;
+    uint64_t m_backdropUsedFrame = 0;  // last frame that showed or kept it
     uint32_t m_opaqueFormat = 0;
     bool m_software = false;
     std::unique_ptr<FontMetrics> m_fonts;

@@ -369,6 +369,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, VariantTest,
                                            VariantCase{"opaqueFading", {0.5f, 0.5f, 1, 0.5f}, 24, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Large copies are made only for a size that holds, stay within their budget, and go once they are
+// no longer drawn.
+TEST(SpriteVariants, LargeCopiesWaitForASteadySizeKeepToABudgetAndGoWhenUnused) {
+    auto renderer = engine::createOffscreenRenderer(600, 600);
+    ASSERT_NE(renderer, nullptr);
+    auto* sdl = dynamic_cast<engine::SdlRenderer*>(renderer.get());
+    ASSERT_NE(sdl, nullptr);
+    for (int id = 1; id <= 10; ++id) renderer->registerSprite(id, twoColours(8, 8, kRed, kGreen));
+    auto frame = [&](int sprites, float size) {
+        renderer->beginFrame({0, 0, 0, 1});
+        for (int id = 1; id <= sprites; ++id) {
+            SpriteDraw d;
+            d.sprite = id;
+            d.cx = 300, d.cy = 300, d.w = d.h = size;
+            renderer->drawSprite(d);
+        }
+        renderer->present();
+    };
+    for (int f = 0; f < 40; ++f) frame(1, 100.0f + float(f / 2));  // growing: a new size every other frame
+    EXPECT_EQ(sdl->variantBytes(), 0u);
+    for (int f = 0; f < 8; ++f) frame(1, 100);
+    EXPECT_EQ(sdl->variantBytes(), 100u * 100u * 4u);
+    for (int f = 0; f < 200; ++f) frame(0, 100);
+    EXPECT_EQ(sdl->variantBytes(), 0u);
+    for (int f = 0; f < 10; ++f) frame(10, 500);  // ten copies of a megabyte each
+    EXPECT_GT(sdl->variantBytes(), 0u);
+    EXPECT_LE(sdl->variantBytes(), size_t(4) << 20);
+}
+
 class TextTest : public ::testing::Test {
 protected:
     void SetUp() override {
