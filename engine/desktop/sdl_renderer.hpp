@@ -84,7 +84,7 @@ private:
     };
     static constexpr size_t kVariantWays = 4;
     // The copies together stay under this many bytes; one not drawn for kVariantIdle frames goes.
-    static constexpr size_t kVariantBudget = size_t(4) << 20;
+    static constexpr size_t kVariantBudget = size_t(6) << 20;
     static constexpr uint64_t kVariantIdle = 120;
     static constexpr size_t kVariantSets = 256;
     // A leading opaque copy, held back until the frame shows whether such copies cover the game's

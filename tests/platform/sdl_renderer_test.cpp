@@ -395,7 +395,7 @@ TEST(SpriteVariants, LargeCopiesWaitForASteadySizeKeepToABudgetAndGoWhenUnused) 
     EXPECT_EQ(sdl->variantBytes(), 0u);
     for (int f = 0; f < 10; ++f) frame(10, 500);  // ten copies of a megabyte each
     EXPECT_GT(sdl->variantBytes(), 0u);
-    EXPECT_LE(sdl->variantBytes(), size_t(4) << 20);
+    EXPECT_LE(sdl->variantBytes(), size_t(6) << 20);
 }
 
 class TextTest : public ::testing::Test {
