@@ -18,7 +18,7 @@ bench() {  # name filter -> mean time of the first matching benchmark line, in i
 echo "| what | target | measured |"
 echo "|---|---|---|"
 bench frame_bench BM_SimulateBusyFrame | awk '{printf "| busy frame, simulation (30 enemies, 100 bullets, pick-ups, particles) | 0.1 ms | %.3f ms |\n", $2/1000}'
-bench frame_bench BM_DrawBusyFrame | awk '{printf "| busy frame, drawing, software renderer 540x960 | 2 ms | %.2f ms |\n", $2/1000}'
+bench frame_bench BM_DrawBusyFrame | awk '{printf "| busy frame, drawing, software renderer 540x960 into XRGB8888 (an X11 window's format) | 2 ms | %.2f ms |\n", $2/1000}'
 bench frame_bench BM_LoadScene | awk '{printf "| load %s | - | %.2f ms |\n", $1, $2}'
 bench store_bench 'Read' | head -2 | awk '{printf "| store: %s | well under 1 us | %.0f ns |\n", $1, $2}'
 "${pin[@]}" "$build/bench/store_bench" --benchmark_filter='Write' --benchmark_min_time=1 2>/dev/null | grep -E "^BM_StoreWrite" |
