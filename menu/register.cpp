@@ -1,6 +1,7 @@
 #include "core/register.hpp"
 
 #include "menu/characters.hpp"
+#include "menu/marca_capsula.hpp"
 #include "menu/menu.hpp"
 #include "menu/meta.hpp"
 #include "menu/musi_efect.hpp"
@@ -16,6 +17,7 @@ void registerMenuComponents(engine::ComponentRegistry& registry) {
     registry.add<compartirPunto>();
     registry.add<NofiManager>();
     registry.add<MusiEfect>();
+    registry.add<MarcaCapsula>();
 }
 
 }  // namespace game

@@ -5,4 +5,5 @@ set(MENU_SOURCES
   menu/characters.cpp
   menu/meta.cpp
   menu/musi_efect.cpp
+  menu/marca_capsula.cpp
 )

@@ -319,6 +319,9 @@ def level_buttons():
     return out
 
 
+MARK = bind("ShopPanel", "MarcaCapsula", "Marcar")
+
+
 def shop():
     cards = []
     for i, (select_op, sprite, name, buy_op, price) in enumerate(CAPSULES):
@@ -328,25 +331,36 @@ def shop():
         else:
             cx, cy, w = 540 + (i - 5) * 340, 1532, 328
         n = i + 1
+        # The name on top, the picture in the middle, the price at the foot: the foot is the only
+        # place that buys, and a tap anywhere else never spends a coin.
         card = Ui("Capsula %d" % n, cx, cy, w, 280,
-                  [image("button_dark", raycast=True), button(menu_op(select_op))], [
-            Ui("Capsula %d Imagen" % n, cx, cy - 35, 150, 170, [image(sprite, aspect=True)]),
-            Ui("Capsula %d Nombre" % n, cx, cy + 95, w - 6, 56, [text(name, 40, INK, fit=fitted(40))]),
+                  [image("button_dark", raycast=True), button(menu_op(select_op), MARK)], [
+            Ui("Capsula %d Marca" % n, cx, cy, w + 14, 294, [image("card_mark")], active=False),
+            Ui("Capsula %d Nombre" % n, cx, cy - 106, w - 16, 50, [text(name, 38, INK, fit=fitted(38))]),
+            Ui("Capsula %d Imagen" % n, cx, cy - 18, 120, 124, [image(sprite, aspect=True)]),
         ])
         if buy_op is None:
             # The first capsule is never bought; its tag is shown on every refresh, so it is a badge
             # that takes no taps.
-            tag = Ui("PriceTag %d" % n, cx + 45, cy - 112, 156, 56, [image(color="#2ed573")], [
-                label("PriceTag %d Texto" % n, cx + 45, cy - 112, 152, 54, "free", 40, DARK),
+            tag = Ui("PriceTag %d" % n, cx, cy + 96, 156, 56, [image(color="#2ed573")], [
+                label("PriceTag %d Texto" % n, cx, cy + 96, 152, 54, "free", 40, DARK),
             ])
         else:
-            # The buy control covers the whole card while the capsule is not owned, so a locked
-            # capsule can only be bought; once owned it hides and the card selects it.
-            tag = Ui("PriceTag %d" % n, cx, cy, w, 280,
-                     [image(color="#02060c90", raycast=True), button(menu_op(buy_op))], [
-                Ui("PriceTag %d Etiqueta" % n, cx, cy + 30, 200, 76, [image("price_tag")], [
-                    Ui("PriceTag %d Moneda" % n, cx - 58, cy + 30, 50, 50, [image("icon_coin", aspect=True)]),
-                    Ui("PriceTag %d Precio" % n, cx + 18, cy + 30, 120, 60, [text(str(price), 44, "#3a2500")]),
+            # While the capsule is not owned its card neither selects nor buys: the veil takes the
+            # tap and points at the price, which is a button of its own. Once owned, all of it
+            # hides and the card selects.
+            tag = Ui("PriceTag %d" % n, cx, cy, w, 280, [
+                anim([track("Comprar %d" % n, "scale", [[0, 1], [0.1, 1.14], [0.22, 0.96], [0.32, 1]])], 0.32),
+            ], [
+                # The whole card, so that no edge of it is left to select a capsule not owned.
+                Ui("PriceTag %d Velo" % n, cx, cy, w, 280,
+                   [image(color="#02060c80", raycast=True),
+                    button(CLICK, bind("PriceTag %d" % n, "Animation", "Play"))]),
+                Ui("Comprar %d" % n, cx, cy + 86, w - 26, 92,
+                   [image("price_tag", raycast=True), button(menu_op(buy_op), MARK)], [
+                    Ui("Comprar %d Moneda" % n, cx - 62, cy + 86, 52, 52, [image("icon_coin", aspect=True)]),
+                    Ui("Comprar %d Precio" % n, cx + 26, cy + 86, 124, 64,
+                       [text(str(price), 46, "#3a2500", overflow="shrink")]),
                 ]),
             ])
         card.add(tag)
@@ -357,6 +371,7 @@ def shop():
     ], active=False)
     return Ui("ShopPanel", 540, 1350, 1050, 700, [
         image("panel"),
+        {"type": "MarcaCapsula", "marcas": ["Capsula %d Marca" % (i + 1) for i in range(len(CAPSULES))]},
         # Played by the menu when the coins do not reach a price.
         anim([track("NoCoinsToast", "active", [[0, 1], [1.6, 0]]),
               track("NoCoinsToast", "scale", [[0, 0.7], [0.1, 1.08], [0.18, 1]])], 1.6),
@@ -536,7 +551,8 @@ def scene():
          "components": [{"type": "Camera", "orthographicSize": 10, "background": "#050a12"}]},
         {"name": "Menu", "components": [menu_component(),
                                         # The switches show the stored flags from the start.
-                                        {"type": "CallOnStart", "calls": [menu_op("ComproAudio")]}]},
+                                        # and the grid marks the stored capsule.
+                                        {"type": "CallOnStart", "calls": [menu_op("ComproAudio"), MARK]}]},
         {"name": "musicaIni", "comment": "The menu music; shown exactly while the music flag is on, and it plays while shown.",
          "active": False,
          "components": [{"type": "AudioSource", "clip": "music_menu1", "loop": True, "volume": 0.7,

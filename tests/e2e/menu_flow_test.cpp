@@ -78,7 +78,7 @@ TEST_F(MenuFlow, FirstStartShowsTheStartingCoinsAndTheFreeCapsule) {
 
 TEST_F(MenuFlow, BuyingTheSecondCapsuleSelectsItAndUnlocksItsCard) {
     start();
-    press("PriceTag 2");
+    press("Comprar 2");
     h.frames(1);
 
     EXPECT_EQ(h.store->getInt("capsula2"), 1);
@@ -98,7 +98,7 @@ TEST_F(MenuFlow, BuyingTheSecondCapsuleSelectsItAndUnlocksItsCard) {
 
 TEST_F(MenuFlow, TooFewCoinsShowTheRefusalAndChangeNothing) {
     start();
-    press("PriceTag 7");  // 1000 coins, 350 held
+    press("Comprar 7");  // 1000 coins, 350 held
     h.frames(1);
     EXPECT_TRUE(shown("NoCoinsToast"));
     EXPECT_EQ(h.store->getInt("esfera"), 0);
@@ -109,12 +109,50 @@ TEST_F(MenuFlow, TooFewCoinsShowTheRefusalAndChangeNothing) {
     EXPECT_FALSE(shown("NoCoinsToast"));
 }
 
-TEST_F(MenuFlow, ALockedCardCannotBeSelectedByTappingIt) {
+// Taps through the engine's hit testing, at the places a player aims at: the picture of a locked
+// capsule only points at its price, the price tag alone buys.
+TEST_F(MenuFlow, OnlyThePriceTagOfALockedCapsuleBuysIt) {
     start();
-    tap(centreOf("Capsula 4"));
+    ASSERT_TRUE(shown("Capsula 1 Marca"));
+    for (const char* part : {"Capsula 2 Imagen", "Capsula 2 Nombre", "Capsula 2"}) {
+        tap(centreOf(part));
+        EXPECT_EQ(h.store->getInt("monedas"), 350) << part;
+        EXPECT_EQ(h.store->getInt("capsula2"), 0) << part;
+        EXPECT_EQ(h.store->getInt("ShowCapsule"), 1) << part;  // a locked capsule is not taken for free
+        EXPECT_FALSE(shown("NoCoinsToast")) << part;
+        EXPECT_TRUE(shown("Capsula 1 Marca")) << part;
+        EXPECT_FALSE(shown("Capsula 2 Marca")) << part;
+    }
+
+    tap(centreOf("Comprar 2"));
+    EXPECT_EQ(h.store->getInt("capsula2"), 1);
+    EXPECT_EQ(h.store->getInt("monedas"), 150);
+    EXPECT_EQ(h.store->getInt("ShowCapsule"), 2);
+    EXPECT_TRUE(shown("Capsula 2 Marca"));
+    EXPECT_FALSE(shown("Capsula 1 Marca"));
+
+    // Owned now: a tap on its picture selects it, and the mark follows each selection.
+    tap(centreOf("Capsula 1 Imagen"));
     EXPECT_EQ(h.store->getInt("ShowCapsule"), 1);
-    EXPECT_EQ(h.store->getInt("capsula4"), 0);  // 420 coins needed, 350 held
+    EXPECT_TRUE(shown("Capsula 1 Marca"));
+    tap(centreOf("Capsula 2 Imagen"));
+    EXPECT_EQ(h.store->getInt("ShowCapsule"), 2);
+    EXPECT_TRUE(shown("Capsula 2 Marca"));
+    EXPECT_EQ(h.store->getInt("monedas"), 150);
+
+    // Too dear: the tag refuses, and the picture of the capsule still spends nothing.
+    tap(centreOf("Comprar 4"));
     EXPECT_TRUE(shown("NoCoinsToast"));
+    EXPECT_EQ(h.store->getInt("capsula4"), 0);
+    EXPECT_EQ(h.store->getInt("monedas"), 150);
+}
+
+TEST_F(MenuFlow, TheStoredCapsuleIsMarkedWhenTheMenuOpens) {
+    h.store->setInt("inicount", 1);
+    h.store->setInt("esfera", 1);
+    h.store->setInt("ShowCapsule", 7);
+    start();
+    for (int n = 1; n <= 7; ++n) EXPECT_EQ(shown("Capsula " + std::to_string(n) + " Marca"), n == 7) << n;
 }
 
 TEST_F(MenuFlow, ConfirmingACharacterInTheCarousel) {
@@ -231,7 +269,7 @@ TEST_F(MenuFlow, ABuyAfterTheBonusKeepsTheBonus) {
     press("Button Reclamar");
     h.frames(1);
     const int coins = h.store->getInt("monedas");
-    press("PriceTag 2");
+    press("Comprar 2");
     EXPECT_EQ(h.store->getInt("monedas"), coins - 200);
 }
 
