@@ -1,5 +1,6 @@
 #include "core/register.hpp"
 
+#include "player/compro_capsula.hpp"
 #include "player/mana_bar.hpp"
 #include "player/movement.hpp"
 #include "player/projectiles.hpp"
@@ -17,6 +18,7 @@ void registerPlayerComponents(engine::ComponentRegistry& registry) {
     registry.add<Player3DExample>();
     registry.add<TouchPosition>();
     registry.add<FalowPlayer>();
+    registry.add<comproCapsula>();
 }
 
 }  // namespace game

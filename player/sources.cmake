@@ -4,4 +4,5 @@ set(PLAYER_SOURCES
   player/mana_bar.cpp
   player/projectiles.cpp
   player/movement.cpp
+  player/compro_capsula.cpp
 )

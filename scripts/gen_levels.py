@@ -483,6 +483,8 @@ def level_scene(n, cfg):
              metraSound="maxpower", AudioSource="Sonido Poder", atomicSound="atomic_pickup"),
         comp("Player3DExample", moveSpeed=cfg["move_speed"], joystick="Joystick"),
         comp("comproPlayer", stand="Rich", guerrero="Murk", mago="Malgar"),
+        comp("comproCapsula", cap1="cap1", cap2="cap2", cap3="cap3", cap4="cap4", cap5="cap5",
+             spada="spada", sfera="sfera"),
     ], [
         obj("Punta", position=[0, 0.72, 0], comment="The muzzle: bullets and bombs leave from here."),
         obj("Escudo", [circle(1.15), sprite("shield_bubble", order=9, size=[2.4, 2.4]),

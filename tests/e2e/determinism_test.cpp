@@ -35,12 +35,12 @@ struct Golden {
 
 // clang-format off
 constexpr Golden kGolden[] = {
-    {1, 7, 540, 0x7a78b76f18c73a4cull},
-    {2, 7, 540, 0xebd9290595a4c122ull},
-    {3, 7, 540, 0x099e7b8165193a60ull},
-    {1, 8, 540, 0xe6ee9753cb36750eull},
-    {2, 8, 540, 0xdc9d6811ad8bbc0eull},
-    {3, 8, 540, 0xc581789867dfedfeull},
+    {1, 7, 540, 0xf4d3eb01f46e9275ull},
+    {2, 7, 540, 0x5deab5aa46ff76b1ull},
+    {3, 7, 540, 0xce73d13cb73f789bull},
+    {1, 8, 540, 0xc75618a88a30eb5dull},
+    {2, 8, 540, 0x18d1f3f8396795bdull},
+    {3, 8, 540, 0x6e9dcd397452d525ull},
 };
 // clang-format on
 

@@ -533,10 +533,25 @@ TEST_P(LevelScene, AMatchStartsAndShootsWithoutAnyMissingPart) {
     const char* reporters[] = {"timeBala", "bala", "boom", "Enemy", "powerUp", "ManaBar", "Vacteria", "Acaro",
                                "balaEnemy", "SmartEnemy", "Player3DExample", "TouchPosition", "FalowPlayer",
                                "GameManager", "Spawvirus", "MusiEfect", "comproPlayer", "controlAni", "touchTuto",
-                               "slowMotion", "TraductorMulty", "animation on", "animator on", "no bullet to fire"};
+                               "slowMotion", "comproCapsula", "TraductorMulty", "animation on", "animator on", "no bullet to fire"};
     for (const std::string& line : h.logs) {
         if (line.find("no ") == std::string::npos) continue;
         for (const char* who : reporters) EXPECT_EQ(line.find(who), std::string::npos) << line;
+    }
+}
+
+// The capsule in play is the one chosen in the shop, drawn at its own size, from the first frame on.
+TEST_P(LevelScene, ThePlayerFliesTheCapsuleStoredInTheShop) {
+    const char* pictures[] = {"cap1", "cap2", "cap3", "cap4", "cap5", "spada", "sfera"};
+    for (int capsule = 1; capsule <= 7; ++capsule) {
+        test::Harness other;
+        other.store->setInt("ShowCapsule", capsule);
+        other.loadScene(GetParam().scene);
+        other.frames(1);
+        auto* sr = other.comp<engine::SpriteRenderer>("Player");
+        ASSERT_NE(sr, nullptr);
+        EXPECT_EQ(sr->sprite.id, other.content->spriteId(pictures[capsule - 1])) << "capsule " << capsule;
+        EXPECT_EQ(sr->size.x, 0.0f) << "capsule " << capsule;
     }
 }
 
