@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/log.hpp"
+#include "engine/mixer.hpp"
 
 namespace engine {
 
@@ -13,12 +14,14 @@ namespace {
 // The AudioContext is made after the first frame is on screen (making one takes a while on some
 // machines, and nothing can be heard before a gesture anyway) or at the first gesture, whichever comes
 // first. Clips are AudioBuffers, which need no context; a looping sound asked for before there is one
-// waits and starts with it.
-EM_JS(int, pyx_audio_init, (int maxVoices), {
+// waits and starts with it. Every voice goes through one master chain, the desktop mixer's headroom and
+// then a compressor set up as a peak limiter at its ceiling, so that stacked sounds bend instead of
+// clipping here too.
+EM_JS(int, pyx_audio_init, (int maxVoices, double headroom, double ceiling, double release), {
     const AC = window.AudioContext || window.webkitAudioContext;
     if (!AC || !window.AudioBuffer) return 0;
     const A = Module.pyxAudio = {ctx: null, clips: [], voices: new Map(), next: 1, max: maxVoices, paused: false,
-                                 failed: false};
+                                 failed: false, master: null};
     A.start = function(id, v) {
         const src = A.ctx.createBufferSource();
         src.buffer = v.buffer;
@@ -26,7 +29,7 @@ EM_JS(int, pyx_audio_init, (int maxVoices), {
         const gain = A.ctx.createGain();
         gain.gain.value = v.volume;
         src.connect(gain);
-        gain.connect(A.ctx.destination);
+        gain.connect(A.master || A.ctx.destination);
         src.onended = function() {
             const now = A.voices.get(id);
             if (now && now.src === src) A.voices.delete(id);
@@ -43,6 +46,21 @@ EM_JS(int, pyx_audio_init, (int maxVoices), {
         } catch (e) {
             A.failed = true;
             return null;
+        }
+        try {
+            const trim = A.ctx.createGain();
+            trim.gain.value = headroom;
+            const limit = A.ctx.createDynamicsCompressor();
+            limit.threshold.value = 20 * Math.log10(ceiling);
+            limit.knee.value = 0;
+            limit.ratio.value = 20;  // the largest ratio the node takes
+            limit.attack.value = 0.001;
+            limit.release.value = release;
+            trim.connect(limit);
+            limit.connect(A.ctx.destination);
+            A.master = trim;
+        } catch (e) {
+            A.master = null;  // an old browser without the node: plain output, as before
         }
         if (A.paused) A.ctx.suspend();
         for (const id of A.voices.keys()) {
@@ -130,7 +148,7 @@ EM_JS(void, pyx_audio_pause, (int paused), {
 }  // namespace
 
 std::unique_ptr<WebAudio> WebAudio::create() {
-    if (!pyx_audio_init(kVoices)) return nullptr;
+    if (!pyx_audio_init(kVoices, Mixer::kHeadroom, Mixer::kCeiling, Mixer::kRelease)) return nullptr;
     return std::unique_ptr<WebAudio>(new WebAudio());
 }
 
