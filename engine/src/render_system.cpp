@@ -176,15 +176,27 @@ void RenderSystem::draw(World& world) {
     drawTo(world, *r);
 }
 
+void RenderSystem::useRenderer(Renderer& r) {
+    if (&r == m_renderer) return;
+    // Another back end holds none of our sprites.
+    m_renderer = &r;
+    std::fill(m_registered.begin(), m_registered.end(), 0);
+}
+
+void RenderSystem::registerLoaded(World& world) {
+    Renderer* r = world.renderer();
+    if (!r) return;
+    useRenderer(*r);
+    const Content& content = world.content();
+    for (int id = 0; id < content.spriteCount(); ++id)
+        if (content.spriteLoaded(id)) ensureSprite(world, *r, id);
+}
+
 void RenderSystem::drawTo(World& world, Renderer& target) {
     Renderer* r = &target;
     // Texts are laid out with the real back end's font, also when only hashing the frame.
     m_metrics = world.renderer() ? world.renderer()->textMetrics() : nullptr;
-    if (!m_hashing && r != m_renderer) {
-        // Another back end holds none of our sprites.
-        m_renderer = r;
-        std::fill(m_registered.begin(), m_registered.end(), 0);
-    }
+    if (!m_hashing) useRenderer(*r);
 
     // The largest 9:16 area centred in the output; the rest stays black.
     float ow = float(r->outputWidth()), oh = float(r->outputHeight());

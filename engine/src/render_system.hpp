@@ -26,8 +26,12 @@ public:
     // The sprite was released from the content and the renderer (unused assets unloaded): its next
     // use hands it over again. A sprite the content no longer holds is handed over again anyway.
     void forgetSprite(int id);
-    // Whether the current renderer holds the sprite (sprites reach it on their first draw).
+    // Whether the current renderer holds the sprite (sprites reach it on their first draw, or when
+    // the scene's assets are preloaded).
     bool spriteRegistered(int id) const;
+    // Hands the world's renderer every sprite the content holds, so that none reaches it in the middle
+    // of play (a back end may make its texture or canvas then).
+    void registerLoaded(World& world);
     // The game's 9:16 area in output pixels, as of the last draw.
     const RectF& viewport() const { return m_viewport; }
 
@@ -45,6 +49,7 @@ private:
     struct Frame;
 
     void drawTo(World& world, Renderer& r);
+    void useRenderer(Renderer& r);
     bool ensureSprite(World& world, Renderer& r, int id);
     void drawItem(World& world, Renderer& r, const View& view, const WorldItem& item);
     void drawUi(World& world, Renderer& r, GameObject& obj);

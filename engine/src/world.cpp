@@ -110,9 +110,10 @@ void World::stepFrame(float unscaledDt) {
     }
     if (Renderer* r = renderer(); r && draw) r->present();
     if (m_preload) {
-        // After the scene's first frame is on screen: the rest of its assets, so that none is
-        // generated in the middle of play.
+        // After the scene's first frame is on screen: the rest of its assets, handed to the renderer
+        // too, so that none is generated or turned into a texture in the middle of play.
         m_content.preload(*m_preload);
+        m_render->registerLoaded(*this);
         m_preload.reset();
         if (m_services.trimMemory) m_services.trimMemory();
     }

@@ -274,6 +274,20 @@ TEST_F(RenderTest, SpritesReachTheRendererOnceAndAgainAfterBeingUnloaded) {
     EXPECT_EQ(std::count(rec->registered.begin(), rec->registered.end(), bomb), 2);
 }
 
+TEST_F(RenderTest, ASceneHandsItsSpritesToTheRendererBeforeTheyAreDrawn) {
+    record();
+    // Nothing draws crown_on yet: it shows only once the object is switched on in play.
+    scene(std::string(kCamera) + R"(, {"name": "Later", "active": false,
+        "components": [{"type": "SpriteRenderer", "sprite": "crown_on"}]})");
+    h.frames(1);
+    const int crown = sprite("crown_on");
+    EXPECT_EQ(std::count(rec->registered.begin(), rec->registered.end(), crown), 1);
+
+    h.world->findAny("Later")->setActive(true);
+    h.frames(2);
+    EXPECT_EQ(std::count(rec->registered.begin(), rec->registered.end(), crown), 1) << "handed over once only";
+}
+
 TEST_F(RenderTest, ASpriteTheContentDroppedIsHandedOverAgain) {
     record();
     scene(std::string(kCamera) + R"(, {"name": "S", "components": [{"type": "SpriteRenderer", "sprite": "bomb"}]})");
