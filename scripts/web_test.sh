@@ -22,4 +22,4 @@ command -v chromium >/dev/null 2>&1 || {
 }
 
 cd "$root/web/tests"
-exec node --test --test-concurrency=1 "$@" game.test.mjs text.test.mjs
+exec node --test --test-concurrency=1 "$@" *.test.mjs

@@ -27,24 +27,133 @@ EM_JS(int, pyx_canvas_init, (const char* id), {
         clipped: false,
         fill: "",
         font: "",
-        // A tinted copy of a sprite per tint colour; a few per sprite, the oldest dropped first.
+        // The frame being drawn: copies drawn in it are never dropped to make room.
+        frame: 0,
+        // Copies made from the sprites' canvases: tinted ones, and large ones scaled once to the size
+        // they are drawn at. Each pool keeps what fits its pixel budget, by sprite, size and tint, and
+        // drops the copy drawn longest ago when a new one needs the room; a steady frame makes none.
+        pools: {
+            tinted: {px: 0, budget: 4 << 20, entries: new Set(), scratch: null},
+            scaled: {px: 0, budget: 12 << 20, entries: new Set()}
+        },
+        // Room for `px` more pixels in `pool`, or false when only copies of this frame are left.
+        makeRoom: function(pool, px) {
+            while (pool.px + px > pool.budget) {
+                let oldest = null;
+                for (const e of pool.entries)
+                    if (e.used < this.frame && (oldest === null || e.used < oldest.used)) oldest = e;
+                if (oldest === null) return false;
+                this.drop(pool, oldest);
+            }
+            return true;
+        },
+        drop: function(pool, e) {
+            pool.entries.delete(e);
+            pool.px -= e.px;
+            e.map.delete(e.key);
+            e.c.width = 0;  // lets the browser free the pixels now rather than at collection
+        },
+        // A canvas of at least w x h for a draw that has no room for a copy of its own (reused, so it
+        // adds nothing per frame either).
+        scratch: function(pool, w, h) {
+            const old = pool.scratch;
+            if (old && old.width >= w && old.height >= h) return old;
+            const c = document.createElement("canvas");
+            c.width = Math.max(w, old ? old.width : 0);
+            c.height = Math.max(h, old ? old.height : 0);
+            pool.scratch = c;
+            return c;
+        },
+        remember: function(pool, map, key, c, px) {
+            const e = {map: map, key: key, c: c, px: px, used: this.frame};
+            map.set(key, e);
+            pool.entries.add(e);
+            pool.px += px;
+            return e;
+        },
+        // A copy of a sprite multiplied by a tint colour, its own alpha kept.
         tinted: function(s, r, g, b) {
             const key = (r << 16) | (g << 8) | b;
-            let t = s.tints.get(key);
-            if (t) return t;
-            t = document.createElement("canvas");
-            t.width = s.w;
-            t.height = s.h;
-            const c = t.getContext("2d");
-            c.drawImage(s.img, 0, 0);
-            c.globalCompositeOperation = "multiply";
-            c.fillStyle = "rgb(" + r + "," + g + "," + b + ")";
-            c.fillRect(0, 0, s.w, s.h);
-            c.globalCompositeOperation = "destination-in";
-            c.drawImage(s.img, 0, 0);
-            if (s.tints.size >= 16) s.tints.delete(s.tints.keys().next().value);
-            s.tints.set(key, t);
+            const e = s.tints.get(key);
+            if (e) {
+                e.used = this.frame;
+                return e.c;
+            }
+            const pool = this.pools.tinted;
+            const room = this.makeRoom(pool, s.w * s.h);
+            const t = room ? document.createElement("canvas") : this.scratch(pool, s.w, s.h);
+            if (room) {
+                t.width = s.w;
+                t.height = s.h;
+            }
+            // From the sprite's own pixels, so that its half-transparent edges keep their colour.
+            const src = s.pixels, px = new Uint8ClampedArray(src.length);
+            for (let i = 0; i < src.length; i += 4) {
+                px[i] = src[i] * r / 255;
+                px[i + 1] = src[i + 1] * g / 255;
+                px[i + 2] = src[i + 2] * b / 255;
+                px[i + 3] = src[i + 3];
+            }
+            t.getContext("2d").putImageData(new ImageData(px, s.w, s.h), 0, 0);
+            if (room) this.remember(pool, s.tints, key, t, s.w * s.h);
             return t;
+        },
+        // The sprite scaled to W x H, or null while that size is not yet steady: a size must be drawn
+        // in two frames running before it gets a copy, so a panel growing in makes none.
+        scaled: function(s, W, H) {
+            const key = W * 65536 + H;
+            const e = s.scaled.get(key);
+            if (e) {
+                e.used = this.frame;
+                return e.c;
+            }
+            const seen = s.sizesSeen.get(key);
+            if (seen === undefined && s.sizesSeen.size >= 16) s.sizesSeen.clear();
+            s.sizesSeen.set(key, this.frame);
+            if (seen !== this.frame - 1) return null;
+            const pool = this.pools.scaled;
+            if (!this.makeRoom(pool, W * H)) return null;
+            const c = document.createElement("canvas");
+            c.width = W;
+            c.height = H;
+            const cc = c.getContext("2d", {alpha: !s.opaque});
+            cc.imageSmoothingEnabled = true;
+            cc.imageSmoothingQuality = "medium";
+            cc.drawImage(s.img, 0, 0, W, H);
+            this.remember(pool, s.scaled, key, c, W * H);
+            return c;
+        },
+        // Draws the sprite (or its tinted copy, `img`) at a place; with `img` null, the tint is made
+        // while drawing, from the sprite's channels: its silhouette darkens what is behind by its alpha,
+        // then its red, green and blue are added, each in the tint's share. That is exact for any tint
+        // and needs no copy, which suits small things whose colour drifts every frame (particles).
+        blit: function(s, img, sx, sw, dx, dy, dw, dh, r, g, b, a) {
+            const ctx = this.ctx;
+            ctx.globalAlpha = a;
+            if (img !== null) {
+                ctx.drawImage(img, sx, 0, sw, s.h, dx, dy, dw, dh);
+                return;
+            }
+            const c = s.split, step = s.w + 2;
+            ctx.drawImage(c, sx, 0, sw, s.h, dx, dy, dw, dh);
+            ctx.globalCompositeOperation = "lighter";
+            if (r > 0) {
+                ctx.globalAlpha = a * r / 255;
+                ctx.drawImage(c, step + sx, 0, sw, s.h, dx, dy, dw, dh);
+            }
+            if (g > 0) {
+                ctx.globalAlpha = a * g / 255;
+                ctx.drawImage(c, 2 * step + sx, 0, sw, s.h, dx, dy, dw, dh);
+            }
+            if (b > 0) {
+                ctx.globalAlpha = a * b / 255;
+                ctx.drawImage(c, 3 * step + sx, 0, sw, s.h, dx, dy, dw, dh);
+            }
+            ctx.globalCompositeOperation = "source-over";
+        },
+        forget: function(s) {
+            for (const e of Array.from(s.tints.values())) this.drop(this.pools.tinted, e);
+            for (const e of Array.from(s.scaled.values())) this.drop(this.pools.scaled, e);
         }
     };
     return 1;
@@ -88,10 +197,40 @@ EM_JS(void, pyx_canvas_register, (int id, const uint8_t* rgba, int w, int h, int
     img.width = w;
     img.height = h;
     img.getContext("2d", {alpha: !opaque}).putImageData(new ImageData(pixels, w, h), 0, 0);
-    R.sprites[id] = {img: img, w: w, h: h, tints: new Map(), scaled: null, scaledKey: ""};
+    // Small sprites also keep their channels side by side (silhouette, red, green, blue, 2 clear pixels
+    // apart so that filtering never reaches the next one), from which a tint is drawn without a copy.
+    let split = null;
+    if (w * h <= 64 * 64) {
+        const W = 4 * w + 6;
+        const ch = new Uint8ClampedArray(W * h * 4);
+        for (let y = 0; y < h; y++) {
+            for (let x = 0; x < w; x++) {
+                const i = (y * w + x) * 4;
+                const alpha = pixels[i + 3];
+                for (let k = 0; k < 4; k++) {
+                    const o = (y * W + k * (w + 2) + x) * 4;
+                    ch[o + 3] = alpha;
+                    if (k > 0) ch[o + k - 1] = pixels[i + k - 1];
+                }
+            }
+        }
+        split = document.createElement("canvas");
+        split.width = W;
+        split.height = h;
+        split.getContext("2d").putImageData(new ImageData(ch, W, h), 0, 0);
+    }
+    if (R.sprites[id]) R.forget(R.sprites[id]);
+    R.sprites[id] = {img: img, pixels: pixels, split: split, w: w, h: h, opaque: !!opaque, tints: new Map(), scaled: new Map(),
+                     sizesSeen: new Map()};
 });
 
-EM_JS(void, pyx_canvas_release, (int id), { delete Module.pyxCanvas.sprites[id]; });
+EM_JS(void, pyx_canvas_release, (int id), {
+    const R = Module.pyxCanvas;
+    if (R.sprites[id]) R.forget(R.sprites[id]);
+    delete R.sprites[id];
+});
+
+EM_JS(void, pyx_canvas_begin, (), { Module.pyxCanvas.frame++; });
 
 EM_JS(void, pyx_canvas_unclip, (), {
     const R = Module.pyxCanvas;
@@ -132,34 +271,27 @@ EM_JS(void, pyx_canvas_sprite,
           const R = Module.pyxCanvas;
           const s = R.sprites[id];
           if (!s) return;
-          const img = (r < 255 || g < 255 || b < 255) ? R.tinted(s, r, g, b) : s.img;
-          const ctx = R.ctx;
-          ctx.globalAlpha = a;
           const sw = Math.min(s.w, Math.max(1, Math.round(s.w * fill)));
           // Mirrored, the left part of the picture on screen comes from the right of the source.
           const sx = flipX ? s.w - sw : 0;
           const dw = w * fill;
+          // Small on screen, a tint is drawn from the channels; larger, from a kept tinted copy (those
+          // are the UI's steady colours).
+          let img = s.img;
+          if (r < 255 || g < 255 || b < 255) img = s.split !== null && dw * h <= 160 * 160 ? null : R.tinted(s, r, g, b);
+          const ctx = R.ctx;
           if (angleDeg === 0 && !flipX && !flipY) {
               // A large sprite drawn much bigger than its pixels (a background) is scaled once and then
               // copied pixel for pixel: filtering a whole screen every frame is most of a frame's raster.
               if (fill >= 1 && img === s.img && w * h > 40000 && (w > 1.5 * s.w || h > 1.5 * s.h)) {
-                  const W = Math.round(w), H = Math.round(h), key = W + "x" + H;
-                  if (s.scaledKey !== key) {
-                      const c = document.createElement("canvas");
-                      c.width = W;
-                      c.height = H;
-                      const opaque = s.img.getContext("2d").getContextAttributes().alpha === false;
-                      const cc = c.getContext("2d", {alpha: !opaque});
-                      cc.imageSmoothingEnabled = true;
-                      cc.imageSmoothingQuality = "medium";
-                      cc.drawImage(s.img, 0, 0, W, H);
-                      s.scaled = c;
-                      s.scaledKey = key;
+                  const scaled = R.scaled(s, Math.round(w), Math.round(h));
+                  if (scaled) {
+                      ctx.globalAlpha = a;
+                      ctx.drawImage(scaled, Math.round(cx - w / 2), Math.round(cy - h / 2));
+                      return;
                   }
-                  ctx.drawImage(s.scaled, Math.round(cx - w / 2), Math.round(cy - h / 2));
-                  return;
               }
-              ctx.drawImage(img, sx, 0, sw, s.h, cx - w / 2, cy - h / 2, dw, h);
+              R.blit(s, img, sx, sw, cx - w / 2, cy - h / 2, dw, h, r, g, b, a);
               return;
           }
           // The pivot stays the centre of the whole sprite, so a partly filled bar turns like a full one.
@@ -167,7 +299,7 @@ EM_JS(void, pyx_canvas_sprite,
           if (angleDeg !== 0) ctx.rotate(angleDeg * Math.PI / 180);
           ctx.translate(-w / 2 + dw / 2, 0);
           ctx.scale(flipX ? -1 : 1, flipY ? -1 : 1);
-          ctx.drawImage(img, sx, 0, sw, s.h, -dw / 2, -h / 2, dw, h);
+          R.blit(s, img, sx, sw, -dw / 2, -h / 2, dw, h, r, g, b, a);
           ctx.setTransform(1, 0, 0, 1, 0, 0);
       });
 
@@ -289,6 +421,7 @@ void CanvasRenderer::releaseSprite(int id) {
 void CanvasRenderer::beginFrame(Color clear) {
     if (!m_ready) return;
     m_clear = clear;
+    pyx_canvas_begin();
     pyx_canvas_unclip();
     if (!m_haveViewport) pyx_canvas_fill(0, 0, m_width, m_height, channel(clear.r), channel(clear.g), channel(clear.b), 1);
     m_drawnSinceBegin = false;

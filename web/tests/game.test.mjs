@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  Finger, controlAt, elementAt, launch, openGame, screenshot, serveSite, state, waitFrames, waitState,
+  Finger, controlAt, elementAt, launch, openGame, screenshot, serveSite, state, tapControl, waitFrames, waitState,
 } from './harness.mjs';
 
 let server;
@@ -25,13 +25,6 @@ const storedInt = (page, key) =>
     const v = localStorage.getItem(`pyxalo:${k}`);
     return v === null ? null : JSON.parse(v).i;
   }, key);
-
-// Taps the control bound to `op` once it is active (panels slide in and pop up on their own time).
-async function tapControl(page, finger, op, timeout = 15000) {
-  await page.waitForFunction((o) => window.pyxaloTest.control(o) !== null, op, { timeout, polling: 100 });
-  const p = await controlAt(page, op);
-  await finger.tap(p.x, p.y);
-}
 
 // One match of a level from the menu: in by touch, then the capsule is left where the finger put
 // it until something hits it; back to the menu once the score is counted and recorded.

@@ -53,8 +53,9 @@ export async function launch() {
 }
 
 // A page of the game in a fresh phone context; the page's errors fail the test that reads them.
-export async function openGame(browser, url, contextOptions = {}) {
+export async function openGame(browser, url, contextOptions = {}, initScript = undefined) {
   const context = await browser.newContext({ ...phone, ...contextOptions });
+  if (initScript) await context.addInitScript(initScript);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -64,6 +65,24 @@ export async function openGame(browser, url, contextOptions = {}) {
   await page.waitForSelector('body[data-ready="1"]', { state: 'attached', timeout: 30000 });
   await waitFrames(page, 3);
   return { context, page, errors };
+}
+
+// An init script that counts the canvases the page makes (window.pyxaloCanvasesMade), wherever they
+// come from: document.createElement and OffscreenCanvas.
+export function countCanvases() {
+  window.pyxaloCanvasesMade = 0;
+  const create = Document.prototype.createElement;
+  Document.prototype.createElement = function (tag, ...rest) {
+    if (String(tag).toLowerCase() === 'canvas') window.pyxaloCanvasesMade++;
+    return create.call(this, tag, ...rest);
+  };
+  if (window.OffscreenCanvas) {
+    const Offscreen = window.OffscreenCanvas;
+    window.OffscreenCanvas = function (w, h) {
+      window.pyxaloCanvasesMade++;
+      return new Offscreen(w, h);
+    };
+  }
 }
 
 export async function waitFrames(page, n) {
@@ -119,6 +138,13 @@ export async function controlAt(page, op) {
   const p = await page.evaluate((o) => window.pyxaloTest.control(o), op);
   if (!p) throw new Error(`no active control bound to ${op}`);
   return p;
+}
+
+// Taps the control bound to `op` once it is active (panels slide in and pop up on their own time).
+export async function tapControl(page, finger, op, timeout = 15000) {
+  await page.waitForFunction((o) => window.pyxaloTest.control(o) !== null, op, { timeout, polling: 100 });
+  const p = await controlAt(page, op);
+  await finger.tap(p.x, p.y);
 }
 
 export async function elementAt(page, name) {
