@@ -2,8 +2,8 @@
 // frames and, after every frame, tells the page what state the game is in (window.gameState), which is
 // what the browser tests read.
 //
-// The page's address may carry: lang=CODE (the device language), scene=N (the first scene),
-// seed=S, measure=1 (frame times, the canvas's raster included, kept in window.pyxaloFrameTimes;
+// The page's address may carry: lang=CODE (the device language), log=LEVEL (the console's log level,
+// "warn" unless given: "game" adds the game's own lines), scene=N (the first scene), seed=S, measure=1 (frame times, the canvas's raster included, kept in window.pyxaloFrameTimes;
 // measure=script keeps them without waiting for the raster).
 //
 // For the browser tests, window.pyxaloTest also gets the layout check with the browser's fonts
@@ -12,7 +12,6 @@
 #include <emscripten.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -321,20 +320,22 @@ int main() {
     // Allocated once for the life of the page: the browser calls into it after main() has returned.
     auto* g = new Game();
     g_game = g;
+    // The services first, so that what loading the content logs reaches the console at its level.
+    engine::WebOptions options;
+    options.lang = queryParam("lang");
+    options.logLevel = queryParam("log");
+    engine::createWeb(g->services, options);
     app::registerAllComponents(g->registry);
     std::string error;
     g->content = engine::Content::load("/content", g->registry, error);
     if (!g->content) {
-        std::fprintf(stderr, "pyxalo: %s\n", error.c_str());
+        engine::Log::error("pyxalo: " + error);
         EM_ASM({
             const box = document.getElementById("error");
             if (box) { box.textContent = UTF8ToString($0); box.style.display = "block"; }
         }, error.c_str());
         return 1;
     }
-    engine::WebOptions options;
-    options.lang = queryParam("lang");
-    engine::createWeb(g->services, options);
 
     uint64_t seed = uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
     if (const std::string s = queryParam("seed"); !s.empty()) seed = std::strtoull(s.c_str(), nullptr, 10);

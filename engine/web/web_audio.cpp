@@ -11,12 +11,11 @@ namespace engine {
 
 namespace {
 
-// The AudioContext is made after the first frame is on screen (making one takes a while on some
-// machines, and nothing can be heard before a gesture anyway) or at the first gesture, whichever comes
-// first. Clips are AudioBuffers, which need no context; a looping sound asked for before there is one
-// waits and starts with it. Every voice goes through one master chain, the desktop mixer's headroom and
-// then a compressor set up as a peak limiter at its ceiling, so that stacked sounds bend instead of
-// clipping here too.
+// The AudioContext is made at the first gesture: nothing can be heard before one anyway, and a
+// context made earlier only makes the browser warn that it may not start. Clips are AudioBuffers,
+// which need no context; a looping sound asked for before there is one waits and starts with it. Every
+// voice goes through one master chain, the desktop mixer's headroom and then a compressor set up as a
+// peak limiter at its ceiling, so that stacked sounds bend instead of clipping here too.
 EM_JS(int, pyx_audio_init, (int maxVoices, double headroom, double ceiling, double release), {
     const AC = window.AudioContext || window.webkitAudioContext;
     if (!AC || !window.AudioBuffer) return 0;
@@ -77,7 +76,6 @@ EM_JS(int, pyx_audio_init, (int maxVoices, double headroom, double ceiling, doub
     document.addEventListener("touchend", gesture, true);
     document.addEventListener("click", gesture, true);
     document.addEventListener("keydown", gesture, true);
-    requestAnimationFrame(function() { setTimeout(A.ensure, 0); });
     return 1;
 });
 

@@ -62,6 +62,16 @@ EM_JS(void, pyx_show_closed, (), {
     window.pyxaloClosed = true;
 });
 
+// A log line on the console at its level: 0 debug, 1 info, 2 a game line, 3 warning, 4 error.
+EM_JS(void, pyx_console, (int level, const char* text, int length), {
+    const line = UTF8ToString(text, length);
+    if (level >= 4) console.error(line);
+    else if (level === 3) console.warn(line);
+    else if (level === 2) console.log(line);
+    else if (level === 1) console.info(line);
+    else console.debug(line);
+});
+
 EM_JS(void, pyx_show_error, (const char* text), {
     const box = document.getElementById("error");
     if (box) {
@@ -146,9 +156,20 @@ void frame(void* arg) {
     if (s.world->device().quitRequested()) close(s);
 }
 
+void logToConsole(const std::string& levelName) {
+    Log::setSink([](LogLevel level, std::string_view line) {
+        pyx_console(int(level), line.data(), int(line.size()));
+    });
+    LogLevel level = LogLevel::Warn;
+    const bool known = levelName.empty() || Log::parseLevel(levelName, level);
+    Log::setLevel(level);
+    if (!known) Log::warn(fmt::format("unknown log level \"{}\" in the address: debug, info, game, warn, error or off", levelName));
+}
+
 }  // namespace
 
 void createWeb(Services& out, const WebOptions& options) {
+    logToConsole(options.logLevel);
     out.dataDir = options.dataDir;
     // The page's own file system holds the screenshot until it is shared; IndexedDB keeps a copy.
     std::string mkdir = options.dataDir;

@@ -15,12 +15,15 @@ class World;
 
 struct WebOptions {
     std::string lang;              // overrides navigator.language when set ("?lang=ja_JP")
+    // The log level ("?log=game"): the console gets warnings and errors only unless asked for more.
+    std::string logLevel;
     std::string dataDir = "/data"; // the page's own file system folder (the screenshot)
     std::string canvasId = "canvas";
 };
 
 // The browser's services: localStorage store, Intl locale, Date clock, canvas renderer, WebAudio,
-// the web device. Never fails; a missing piece runs without it and says so once.
+// the web device; the log goes to the console, each line at its own level (game lines as plain
+// messages). Never fails; a missing piece runs without it and says so once.
 void createWeb(Services& out, const WebOptions& options);
 
 struct FrameTiming {

@@ -52,19 +52,22 @@ export async function launch() {
   return chromium.launch({ executablePath: chromiumPath(), headless: true });
 }
 
-// A page of the game in a fresh phone context; the page's errors fail the test that reads them.
+// A page of the game in a fresh phone context; the page's errors fail the test that reads them, and
+// its console messages are kept from the start.
 export async function openGame(browser, url, contextOptions = {}, initScript = undefined) {
   const context = await browser.newContext({ ...phone, ...contextOptions });
   if (initScript) await context.addInitScript(initScript);
   const page = await context.newPage();
   const errors = [];
+  const messages = [];
   page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => messages.push({ type: m.type(), text: m.text() }));
   await page.goto(url);
   // Waited for through the DOM: page.evaluate counts as a user gesture, and one before the game has
   // made its AudioContext would let the sound start without a touch.
   await page.waitForSelector('body[data-ready="1"]', { state: 'attached', timeout: 30000 });
   await waitFrames(page, 3);
-  return { context, page, errors };
+  return { context, page, errors, messages };
 }
 
 // An init script that counts the canvases the page makes (window.pyxaloCanvasesMade), wherever they
