@@ -45,8 +45,9 @@ EM_JS(char*, pyx_query_param, (const char* name), {
 });
 
 EM_JS(void, pyx_publish_state,
-      (const char* scene, int sceneIndex, const char* matchState, int score, int coins, int bankedCoins,
-       double timeScale, int hasPlayer, double playerX, double playerY, double frameMs, int keepTimes),
+      (const char* scene, int sceneIndex, const char* matchState, int score, int scoreCounted, int coins,
+       int bankedCoins, double timeScale, int hasPlayer, double playerX, double playerY, double frameMs,
+       int keepTimes),
       {
           const A = Module.pyxAudio;
           const audio = !A ? "none" : A.ctx ? A.ctx.state : "suspended";
@@ -55,6 +56,9 @@ EM_JS(void, pyx_publish_state,
           s.sceneIndex = sceneIndex;
           s.matchState = UTF8ToString(matchState);
           s.score = score;
+          // The game-over count has reached the score and the game has done with it what it does
+          // (a place in the record table, or the particles of a score that takes none).
+          s.scoreCounted = !!scoreCounted;
           s.coins = coins;
           s.bankedCoins = bankedCoins;
           s.timeScale = timeScale;
@@ -156,7 +160,7 @@ void publish(engine::World& world, const engine::FrameTiming& timing, bool keepT
         if (const auto* weapon = player->getComponent<game::timeBala>()) coins = weapon->monedas;
     }
     pyx_publish_state(world.activeSceneName().c_str(), world.activeSceneIndex(), matchState(gm),
-                      gm ? gm->virusMuertos : 0, coins, world.store().getInt("monedas"), world.time().timeScale,
+                      gm ? gm->virusMuertos : 0, gm && gm->door ? 1 : 0, coins, world.store().getInt("monedas"), world.time().timeScale,
                       hasPlayer ? 1 : 0, at.x, at.y, timing.frameMs, keepTimes ? 1 : 0);
 }
 

@@ -26,21 +26,35 @@ const storedInt = (page, key) =>
     return v === null ? null : JSON.parse(v).i;
   }, key);
 
+const recordTable = (page) =>
+  page.evaluate(() => ['Record', 'Record2', 'Record3'].map((k) => {
+    const v = localStorage.getItem(`pyxalo:${k}`);
+    return v === null ? 0 : JSON.parse(v).i;
+  }));
+
+// The record table after a score, as the game keeps it: a score takes the first place it beats, and
+// one equal to a place, or below the third, leaves the table as it was.
+function withScore([first, second, third], score) {
+  if (score > first) return [score, first, second];
+  if (score !== first && score > second) return [first, score, second];
+  if (score > third && score !== second && score !== first) return [first, second, score];
+  return [first, second, third];
+}
+
 // One match of a level from the menu: in by touch, then the capsule is left where the finger put
-// it until something hits it; back to the menu once the score is counted and recorded.
+// it until something hits it; back to the menu once the score is counted and the game has done with
+// it what it does.
 async function playLevel(page, finger, level, duringMatch) {
+  const table = await recordTable(page);
   await tapControl(page, finger, `JugarGame${level}`);
   await waitState(page, (l) => window.gameState.sceneIndex === l, level);
   const running = await waitState(page, () => window.gameState.matchState === 'running', undefined, 20000);
   if (duringMatch) await duringMatch(running);
   const over = await waitState(page, () => window.gameState.matchState === 'over', undefined, 240000);
-  // The score is counted up before it goes into the record table.
-  await page.waitForFunction(
-    (score) => [1, 2, 3].some((n) => {
-      const v = localStorage.getItem(n === 1 ? 'pyxalo:Record' : `pyxalo:Record${n}`);
-      return v !== null && JSON.parse(v).i === score;
-    }) || score === 0,
-    over.score, { timeout: 30000 });
+  // The score is counted up at 30 a second before the game looks at the record table.
+  await waitState(page, () => window.gameState.scoreCounted, undefined, 30000 + over.score * 100);
+  assert.deepEqual(await recordTable(page), withScore(table, over.score),
+    `the record table ${table} after a score of ${over.score}`);
   await page.waitForTimeout(500);
   if (level === 1) await screenshot(page, 'over.png');
   await tapControl(page, finger, 'SalirMenu');
