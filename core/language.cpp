@@ -21,6 +21,12 @@ GameLanguage firstOf(SystemLanguage device, size_t count) {
 GameLanguage resolveGameLanguage(SystemLanguage device) { return firstOf(device, kOrder.size()); }
 GameLanguage resolveReminderLanguage(SystemLanguage device) { return firstOf(device, 6); }
 
+std::string_view languageTag(GameLanguage lang) {
+    static constexpr std::array<std::string_view, kLanguageCount> kTags = {"es", "en", "pt", "fr", "it", "de",
+                                                                           "ja", "id", "ko", "zh", "ru"};
+    return kTags[size_t(lang)];
+}
+
 GameLanguage currentGameLanguage() {
     return resolveGameLanguage(engine::World::current()->locale().systemLanguage());
 }

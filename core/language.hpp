@@ -21,6 +21,9 @@ GameLanguage resolveReminderLanguage(engine::SystemLanguage device);
 GameLanguage currentGameLanguage();
 GameLanguage currentReminderLanguage();
 
+// The language's BCP 47 tag ("es", "ja", ...), for a page or a screen reader to know the text's language.
+std::string_view languageTag(GameLanguage lang);
+
 // A text table row: one text per language in the order above.
 using LocalizedText = std::array<std::string_view, kLanguageCount>;
 inline std::string_view pick(const LocalizedText& row, GameLanguage lang) { return row[size_t(lang)]; }

@@ -21,6 +21,7 @@
 #include "app/layout_check.hpp"
 #include "app/register.hpp"
 #include "canvas_text_metrics.hpp"
+#include "core/storage_notice.hpp"
 #include "engine/inspect.hpp"
 #include "engine/content.hpp"
 #include "engine/log.hpp"
@@ -31,6 +32,8 @@
 #include "player/movement.hpp"
 #include "player/time_bala.hpp"
 #include "intl_locale.hpp"
+#include "local_storage_store.hpp"
+#include "page_notice.hpp"
 #include "web_host.hpp"
 
 namespace {
@@ -46,8 +49,8 @@ EM_JS(char*, pyx_query_param, (const char* name), {
 
 EM_JS(void, pyx_publish_state,
       (const char* scene, int sceneIndex, const char* matchState, int score, int scoreCounted, int coins,
-       int bankedCoins, double timeScale, int hasPlayer, double playerX, double playerY, double frameMs,
-       int keepTimes),
+       int bankedCoins, double timeScale, int hasPlayer, double playerX, double playerY, int dataKept,
+       double frameMs, int keepTimes),
       {
           const A = Module.pyxAudio;
           const audio = !A ? "none" : A.ctx ? A.ctx.state : "suspended";
@@ -64,6 +67,9 @@ EM_JS(void, pyx_publish_state,
           s.timeScale = timeScale;
           s.audio = audio;
           s.player = hasPlayer ? {x: playerX, y: playerY} : null;
+          // Whether the player data reaches the browser's storage (false: in memory only, gone at the
+          // next visit).
+          s.dataKept = !!dataKept;
           // Where the game's 9:16 area is on the page (CSS pixels), for mapping reference pixels.
           const c = document.getElementById("canvas");
           if (c) {
@@ -100,11 +106,27 @@ const char* matchState(const game::GameManager* gm) {
     return gm->inigame ? "over" : "waiting";
 }
 
+// Tells the player, once, when the browser keeps no player data: at the start, or at the first write
+// it refuses. The game goes on from memory.
+struct StorageWatch {
+    const engine::LocalStorageStore* store = nullptr;
+    bool told = false;
+
+    bool kept() const { return !store || store->persistent(); }
+    void check() {
+        if (told || kept()) return;
+        told = true;
+        const game::GameLanguage lang = game::currentGameLanguage();
+        engine::showPageNotice(game::pick(game::kStorageNotice, lang), game::languageTag(lang));
+    }
+};
+
 struct Game {
     engine::ComponentRegistry registry;
     std::unique_ptr<engine::Content> content;
     engine::Services services;
     std::unique_ptr<engine::World> world;
+    StorageWatch storage;
 };
 
 Game* g_game = nullptr;
@@ -149,7 +171,7 @@ const char* jsonText(const nlohmann::json& j) {
     return out.c_str();
 }
 
-void publish(engine::World& world, const engine::FrameTiming& timing, bool keepTimes) {
+void publish(engine::World& world, const engine::FrameTiming& timing, bool keepTimes, bool dataKept) {
     const game::GameManager* gm = game::matchManager();
     int coins = 0;
     bool hasPlayer = false;
@@ -161,7 +183,7 @@ void publish(engine::World& world, const engine::FrameTiming& timing, bool keepT
     }
     pyx_publish_state(world.activeSceneName().c_str(), world.activeSceneIndex(), matchState(gm),
                       gm ? gm->virusMuertos : 0, gm && gm->door ? 1 : 0, coins, world.store().getInt("monedas"), world.time().timeScale,
-                      hasPlayer ? 1 : 0, at.x, at.y, timing.frameMs, keepTimes ? 1 : 0);
+                      hasPlayer ? 1 : 0, at.x, at.y, dataKept ? 1 : 0, timing.frameMs, keepTimes ? 1 : 0);
 }
 
 }  // namespace
@@ -353,8 +375,10 @@ int main() {
     const std::string measureParam = queryParam("measure");
     const bool measure = !measureParam.empty();
     hooks.finishDrawing = measureParam == "1";
-    hooks.afterFrame = [measure](engine::World& world, const engine::FrameTiming& timing) {
-        publish(world, timing, measure);
+    g->storage.store = dynamic_cast<const engine::LocalStorageStore*>(g->services.store.get());
+    hooks.afterFrame = [measure, g](engine::World& world, const engine::FrameTiming& timing) {
+        g->storage.check();
+        publish(world, timing, measure, g->storage.kept());
     };
     pyx_expose_test_hooks();
     engine::runInBrowser(*g->world, g->services, std::move(hooks));

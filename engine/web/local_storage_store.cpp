@@ -37,6 +37,24 @@ EM_JS(char*, pyx_storage_read_all, (const char* prefix), {
     return p;
 });
 
+// Whether localStorage takes a write at all (private browsing in some browsers, a full quota).
+EM_JS(int, pyx_storage_probe, (), {
+    try {
+        window.localStorage.setItem("pyxalo-probe", "1");
+        window.localStorage.removeItem("pyxalo-probe");
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+EM_JS(void, pyx_storage_remove, (const char* key), {
+    try {
+        window.localStorage.removeItem(UTF8ToString(key));
+    } catch (e) {
+    }
+});
+
 // Writes the [name, text] pairs of a JSON array, all or none: a refusal puts back what was there.
 // One call runs to its end before the page can do anything else, close included.
 // (Plain index loops: Emscripten's minifier mangles a destructuring for-of.)
@@ -74,9 +92,13 @@ std::unique_ptr<LocalStorageStore> LocalStorageStore::open() {
         Log::warn("no localStorage in this browser: player data is kept in memory only while the page is open");
         return store;
     }
+    if (!pyx_storage_probe()) {
+        store->m_persistent = false;
+        Log::warn("localStorage refuses writes (full, or private browsing): player data is kept in memory only while the page is open");
+    }
     const nlohmann::json entries = nlohmann::json::parse(text, nullptr, false);
     if (!entries.is_object()) return store;
-    int skipped = 0;
+    std::string removed;
     for (const auto& [key, raw] : entries.items()) {
         const nlohmann::json v = raw.is_string() ? nlohmann::json::parse(raw.get<std::string>(), nullptr, false)
                                                  : nlohmann::json();
@@ -90,11 +112,14 @@ std::unique_ptr<LocalStorageStore> LocalStorageStore::open() {
             store->m_memory.setText(key, v["t"].get<std::string>());
             continue;
         }
-        ++skipped;
+        // A damaged value reads as the key's default from now on, this visit and the next.
+        pyx_storage_remove((prefix + key).c_str());
+        removed += removed.empty() ? key : ", " + key;
     }
-    if (skipped > 0)
-        Log::warn(fmt::format("{} entries of localStorage under \"{}\" are not player data values and were skipped",
-                              skipped, prefix));
+    if (!removed.empty())
+        Log::warn(fmt::format("localStorage held values under \"{}\" that are not player data; removed, they read as "
+                              "their defaults: {}",
+                              prefix, removed));
     return store;
 }
 
