@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the browser build and its tests need, on top of scripts/install.sh's packages:
-# Debian's emscripten and chromium, node and npm, Box2D built for WebAssembly from Debian's own source
-# package, and playwright-core (the driver only, no browser download) in web/tests/node_modules.
+# Debian's emscripten and chromium, node and npm, brotli (the site's .br copies), Box2D built for
+# WebAssembly from Debian's own source package, and playwright-core (the driver only, no browser
+# download) in web/tests/node_modules.
 # Safe to run again: each step is skipped when its result is already there.
 set -euo pipefail
 
@@ -24,7 +25,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
-packages=(emscripten chromium nlohmann-json3-dev libfmt-dev cmake ninja-build dpkg-dev python3 gzip)
+packages=(emscripten chromium nlohmann-json3-dev libfmt-dev cmake ninja-build dpkg-dev python3 gzip brotli)
 # A node from another source (nodesource) already carries npm; Debian's nodejs needs its npm.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser version into a static site: BUILD/site/ (index.html, pyxalo.js, pyxalo.wasm,
-# pyxalo.data with the content). BUILD is $PYXALO_WEB_BUILD, else build-web/ in the checkout.
+# pyxalo.data with the content, the web app manifest and icons, the service worker sw.js, and .gz and
+# .br copies beside the large files). BUILD is $PYXALO_WEB_BUILD, else build-web/ in the checkout.
 # Needs scripts/install_web.sh once.
 set -euo pipefail
 
@@ -25,7 +26,10 @@ emcmake cmake -S "$root/web" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${PYXALO_W
 cmake --build "$build"
 
 site="$build/site"
-wasm_gz=$(gzip -9 -c "$site/pyxalo.wasm" | wc -c)
-echo "web_build: site in $site"
-ls -l "$site" | awk 'NR > 1 { printf "  %-16s %9d bytes\n", $9, $5 }'
-echo "  pyxalo.wasm gzip -9: $wasm_gz bytes"
+echo "web_build: site in $site (bytes as built, gzip, brotli)"
+(cd "$site" && find . -type f ! -name '*.gz' ! -name '*.br' | sort | while read -r f; do
+  gz=-; br=-
+  [ -f "$f.gz" ] && gz=$(stat -c %s "$f.gz")
+  [ -f "$f.br" ] && br=$(stat -c %s "$f.br")
+  printf '  %-28s %9d %9s %9s\n' "${f#./}" "$(stat -c %s "$f")" "$gz" "$br"
+done)

@@ -88,6 +88,7 @@ EM_JS(void, pyx_publish_state,
           if (s.frames === 1) {
               window.pyxaloFirstFrameMs = performance.now();
               document.body.dataset.ready = "1";
+              if (window.pyxaloOnFirstFrame) window.pyxaloOnFirstFrame();
           }
       });
 

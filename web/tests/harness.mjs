@@ -25,15 +25,15 @@ function chromiumPath() {
   }
 }
 
-// Serves the site with Python's http.server on a free port of 127.0.0.1.
-export async function serveSite() {
-  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0'], {
-    cwd: siteDir,
+// Serves a site as scripts/web_serve.sh does (web/serve.py: compressed copies, caching headers), on a
+// free port of 127.0.0.1 unless given one.
+export async function serveSite(dir = siteDir, port = 0) {
+  const server = spawn('python3', ['-u', path.join(root, 'web', 'serve.py'), dir, '--port', String(port)], {
     stdio: ['ignore', 'pipe', 'pipe'],
   });
-  const port = await new Promise((resolve, reject) => {
+  const listening = await new Promise((resolve, reject) => {
     let seen = '';
-    const timer = setTimeout(() => reject(new Error(`http.server did not start: ${seen}`)), 10000);
+    const timer = setTimeout(() => reject(new Error(`serve.py did not start: ${seen}`)), 10000);
     server.stdout.on('data', (chunk) => {
       seen += chunk;
       const m = /port (\d+)/.exec(seen);
@@ -42,14 +42,38 @@ export async function serveSite() {
         resolve(Number(m[1]));
       }
     });
-    server.on('exit', (code) => reject(new Error(`http.server exited (${code}): ${seen}`)));
+    server.on('exit', (code) => reject(new Error(`serve.py exited (${code}): ${seen}`)));
   });
   server.stderr.resume();
-  return { url: `http://127.0.0.1:${port}/`, close: () => server.kill() };
+  const exited = new Promise((resolve) => server.on('exit', resolve));
+  return {
+    url: `http://127.0.0.1:${listening}/`,
+    port: listening,
+    close: async () => {
+      server.kill();
+      await exited;
+    },
+  };
 }
 
+// Headless, in a fresh profile of its own (playwright makes one per launch), nothing fetched from
+// elsewhere; the sandbox is left out only when running as root, where it cannot start.
+const launchOptions = () => ({
+  executablePath: chromiumPath(),
+  headless: true,
+  chromiumSandbox: typeof process.getuid === 'function' && process.getuid() !== 0,
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync'],
+});
+
 export async function launch() {
-  return chromium.launch({ executablePath: chromiumPath(), headless: true });
+  return chromium.launch(launchOptions());
+}
+
+// The same browser on a profile folder of the caller's (a fresh one), as a phone: a context that is
+// not incognito.
+export async function launchProfile(dir) {
+  return chromium.launchPersistentContext(dir, { ...launchOptions(), ...phone });
 }
 
 // A page of the game in a fresh phone context; the page's errors fail the test that reads them, and
