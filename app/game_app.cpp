@@ -48,11 +48,13 @@ json notificationJson(const engine::Notification& n) {
 
 struct Loaded {
     engine::ComponentRegistry registry;
+    engine::ShapeRegistry shapes;
     std::unique_ptr<engine::Content> content;
 };
 
 bool loadContent(Loaded& l) {
     registerAllComponents(l.registry);
+    registerAllShapes(l.shapes);
     std::string tried;
     const std::string dir = findContentDir(tried);
     if (dir.empty()) {
@@ -60,7 +62,7 @@ bool loadContent(Loaded& l) {
         return false;
     }
     std::string error;
-    l.content = engine::Content::load(dir, l.registry, error);
+    l.content = engine::Content::load(dir, l.registry, l.shapes, error);
     if (!l.content) {
         std::fprintf(stderr, "pyxalo: %s\n", error.c_str());
         return false;

@@ -9,4 +9,6 @@ void registerAllComponents(engine::ComponentRegistry& registry) {
     game::registerComponents(registry);
 }
 
+void registerAllShapes(engine::ShapeRegistry& registry) { engine::registerEngineShapes(registry); }
+
 }  // namespace app

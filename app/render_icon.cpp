@@ -90,9 +90,11 @@ int main(int argc, char** argv) {
     }
     if (first + 1 >= argc || (argc - first) % 2 != 0) return usage();
     engine::ComponentRegistry registry;
+    engine::ShapeRegistry shapes;
     app::registerAllComponents(registry);
+    app::registerAllShapes(shapes);
     std::string error;
-    auto content = engine::Content::load(argv[1], registry, error);
+    auto content = engine::Content::load(argv[1], registry, shapes, error);
     if (!content) {
         std::fprintf(stderr, "pyxalo_render_icon: %s\n", error.c_str());
         return 1;

@@ -13,6 +13,7 @@ namespace bench {
 
 struct BenchWorld {
     engine::ComponentRegistry registry;
+    engine::ShapeRegistry shapes;
     std::unique_ptr<engine::Content> content;
     engine::Services services;
     std::unique_ptr<engine::World> world;
@@ -21,8 +22,9 @@ struct BenchWorld {
     BenchWorld() {
         engine::Log::setLevel(engine::LogLevel::Error);
         app::registerAllComponents(registry);
+        app::registerAllShapes(shapes);
         std::string error;
-        content = engine::Content::load(PYXALO_CONTENT_DIR, registry, error);
+        content = engine::Content::load(PYXALO_CONTENT_DIR, registry, shapes, error);
         if (!content) throw std::runtime_error(error);
         dir = (std::filesystem::temp_directory_path() / ("pyxalo-bench-" + std::to_string(::getpid()))).string();
         std::filesystem::remove_all(dir);

@@ -65,10 +65,11 @@ FuzzWorld::FuzzWorld() {
     // Inputs make the loader and the game complain on every run; nobody reads it.
     engine::Log::setSink([](engine::LogLevel, std::string_view) {});
     app::registerAllComponents(m_registry);
+    app::registerAllShapes(m_shapes);
     const char* env = std::getenv("PYXALO_CONTENT_DIR");
     std::string dir = env ? env : PYXALO_CONTENT_DIR;
     std::string error;
-    m_content = engine::Content::load(dir, m_registry, error);
+    m_content = engine::Content::load(dir, m_registry, m_shapes, error);
     if (!m_content) {
         std::fprintf(stderr, "fuzz: the content folder %s does not load: %s\n", dir.c_str(), error.c_str());
         std::abort();

@@ -27,6 +27,7 @@ public:
 private:
     FuzzWorld();
     engine::ComponentRegistry m_registry;
+    engine::ShapeRegistry m_shapes;
     std::unique_ptr<engine::Content> m_content;
     std::string m_tempDir;
 };

@@ -124,6 +124,7 @@ struct StorageWatch {
 
 struct Game {
     engine::ComponentRegistry registry;
+    engine::ShapeRegistry shapes;
     std::unique_ptr<engine::Content> content;
     engine::Services services;
     std::unique_ptr<engine::World> world;
@@ -353,8 +354,9 @@ int main() {
     options.logLevel = queryParam("log");
     engine::createWeb(g->services, options);
     app::registerAllComponents(g->registry);
+    app::registerAllShapes(g->shapes);
     std::string error;
-    g->content = engine::Content::load("/content", g->registry, error);
+    g->content = engine::Content::load("/content", g->registry, g->shapes, error);
     if (!g->content) {
         engine::Log::error("pyxalo: " + error);
         EM_ASM({

@@ -218,10 +218,12 @@ Content::~Content() = default;
 
 void Content::setCacheDir(const std::string& dir) { m_cache->setDir(dir); }
 
-std::unique_ptr<Content> Content::load(const std::string& dir, const ComponentRegistry& registry, std::string& error) {
+std::unique_ptr<Content> Content::load(const std::string& dir, const ComponentRegistry& registry,
+                                       const ShapeRegistry& shapes, std::string& error) {
     auto c = std::unique_ptr<Content>(new Content());
     c->m_dir = dir;
     c->m_registry = &registry;
+    c->m_shapes = &shapes;
     if (!loadJsonFile(dir + "/config.json", "config.json", c->m_config, error)) return nullptr;
     const json& cfg = c->m_config;
     if (!cfg.is_object() || !cfg.contains("scenes") || !cfg["scenes"].is_array()) {
@@ -404,7 +406,7 @@ const SpriteAsset& Content::sprite(int id) {
         std::string key = m_cache->enabled() ? m_cache->keyFor(a.name, d) : std::string();
         if (!m_cache->load(key, a.image)) {
             std::string err;
-            auto img = art::rasterizeSprite(d, err);
+            auto img = art::rasterizeSprite(d, *m_shapes, err);
             if (img) {
                 a.image = std::move(*img);
                 m_cache->save(key, a.image);
@@ -429,7 +431,7 @@ std::optional<Bitmap> Content::spriteAtSize(int id, int width, int height, std::
         if (d.contains(key) && d[key].is_number()) d[key] = d[key].get<double>() * k;
     d["w"] = width;
     d["h"] = height;
-    return art::rasterizeSprite(d, error);
+    return art::rasterizeSprite(d, *m_shapes, error);
 }
 
 const ClipAsset& Content::clip(int id) {

@@ -18,4 +18,9 @@ const ComponentType* ComponentRegistry::typeOf(std::string_view name) const {
     return t;
 }
 
+ShapeRegistry::Draw ShapeRegistry::find(std::string_view name) const {
+    auto it = m_shapes.find(name);
+    return it == m_shapes.end() ? nullptr : it->second;
+}
+
 }  // namespace engine

@@ -25,9 +25,11 @@ using nlohmann::json;
 
 TEST(LayoutCheck, EveryTextOfTheGameFitsInEveryLanguage) {
     engine::ComponentRegistry registry;
+    engine::ShapeRegistry shapes;
     app::registerAllComponents(registry);
+    app::registerAllShapes(shapes);
     std::string error;
-    auto content = engine::Content::load(PYXALO_TEST_CONTENT, registry, error);
+    auto content = engine::Content::load(PYXALO_TEST_CONTENT, registry, shapes, error);
     ASSERT_TRUE(content) << error;
     engine::FontMetrics fonts;
     app::LayoutCheckSummary s = app::checkLayout(*content, fonts, [](const json& problem) { ADD_FAILURE() << problem.dump(); });

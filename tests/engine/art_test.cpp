@@ -8,12 +8,25 @@
 #include <fstream>
 #include <string>
 
+#include "app/register.hpp"
 #include "art/sound_synth.hpp"
 #include "art/sprite_raster.hpp"
+#include "engine/art/shapes.hpp"
+#include "engine/registry.hpp"
 
 namespace {
 
 using nlohmann::json;
+
+// The shapes the game draws with: the engine's and the game's own.
+std::optional<engine::Bitmap> rasterize(const json& desc, std::string& error) {
+    static const engine::ShapeRegistry shapes = [] {
+        engine::ShapeRegistry r;
+        app::registerAllShapes(r);
+        return r;
+    }();
+    return engine::art::rasterizeSprite(desc, shapes, error);
+}
 
 json loadContent(const std::string& rel) {
     std::ifstream in(std::string(PYXALO_TEST_CONTENT) + "/" + rel);
@@ -42,7 +55,7 @@ TEST(ArtContent, EverySpriteRendersAtItsSizeAndShowsSomething) {
     ASSERT_TRUE(doc.contains("sprites"));
     for (auto it = doc["sprites"].begin(); it != doc["sprites"].end(); ++it) {
         std::string err;
-        auto img = engine::art::rasterizeSprite(it.value(), err);
+        auto img = rasterize(it.value(), err);
         ASSERT_TRUE(img) << it.key() << ": " << err;
         EXPECT_EQ(img->width, it.value()["w"].get<int>()) << it.key();
         EXPECT_EQ(img->height, it.value()["h"].get<int>()) << it.key();
@@ -120,7 +133,7 @@ TEST(ArtContent, TheGameFindsEverySoundItAsksFor) {
 
 TEST(SpriteRaster, CircleIsFilledInsideAndClearOutside) {
     std::string err;
-    auto img = engine::art::rasterizeSprite(json::parse(R"({"w": 33, "h": 33, "shape": "circle", "fill": "#ff8000"})"), err);
+    auto img = rasterize(json::parse(R"({"w": 33, "h": 33, "shape": "circle", "fill": "#ff8000"})"), err);
     ASSERT_TRUE(img) << err;
     Rgba c = pixel(*img, 16, 16);
     EXPECT_EQ(c.r, 255);
@@ -146,7 +159,7 @@ TEST(SpriteRaster, RotationTurnsTheShapeClockwise) {
     // An arrow pointing right, turned 90 degrees clockwise, points down: the bottom row has ink,
     // the top row has none in the middle.
     std::string err;
-    auto img = engine::art::rasterizeSprite(
+    auto img = rasterize(
         json::parse(R"({"w": 40, "h": 40, "shape": "triangle", "dir": "right", "rotate": 90})"), err);
     ASSERT_TRUE(img) << err;
     EXPECT_GT(pixel(*img, 20, 33).a, 128);
@@ -157,7 +170,7 @@ TEST(SpriteRaster, RotationTurnsTheShapeClockwise) {
 
 TEST(SpriteRaster, GlowReachesBeyondTheShape) {
     std::string err;
-    auto glowing = engine::art::rasterizeSprite(
+    auto glowing = rasterize(
         json::parse(R"({"w": 64, "h": 64, "shape": "circle", "glow": "#00ff00", "glowRadius": 12})"), err);
     ASSERT_TRUE(glowing) << err;
     // The circle shrinks to keep room for the halo, which shows green beyond its rim.
@@ -192,14 +205,14 @@ TEST(SpriteRaster, BadDescriptionsNameTheKey) {
     };
     for (const Case& c : cases) {
         std::string err;
-        EXPECT_FALSE(engine::art::rasterizeSprite(json::parse(c.desc), err)) << c.desc;
+        EXPECT_FALSE(rasterize(json::parse(c.desc), err)) << c.desc;
         EXPECT_NE(err.find(c.mentions), std::string::npos) << c.desc << " -> " << err;
     }
 }
 
 TEST(SpriteRaster, LoaderKeysAreAccepted) {
     std::string err;
-    EXPECT_TRUE(engine::art::rasterizeSprite(
+    EXPECT_TRUE(rasterize(
         json::parse(R"({"w": 8, "h": 8, "shape": "rect", "ppu": 50, "comment": "plain"})"), err))
         << err;
 }

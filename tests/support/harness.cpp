@@ -41,9 +41,10 @@ int64_t FakeClock::epochSeconds() const {
 
 Harness::Harness(const std::string& contentDir, Extra extra) {
     app::registerAllComponents(registry);
+    app::registerAllShapes(shapes);
     if (extra) extra(registry);
     std::string error;
-    content = engine::Content::load(contentDir, registry, error);
+    content = engine::Content::load(contentDir, registry, shapes, error);
     if (!content) ADD_FAILURE() << "content: " << error;
     auto s = std::make_unique<engine::MemoryStore>();
     store = s.get();

@@ -88,6 +88,7 @@ public:
 
     float dt = 1.0f / 60.0f;
     engine::ComponentRegistry registry;
+    engine::ShapeRegistry shapes;
     std::unique_ptr<engine::Content> content;
     engine::Services services;
     engine::MemoryStore* store = nullptr;

@@ -15,6 +15,7 @@
 namespace engine {
 
 class ComponentRegistry;
+class ShapeRegistry;
 class AssetCache;
 
 struct ComponentDesc {
@@ -65,9 +66,10 @@ struct SceneDesc {
 class Content {
 public:
     // Reads the configuration, the sprite and sound descriptions and every template file; on error
-    // returns null and sets a message naming the file, the object and the field.
+    // returns null and sets a message naming the file, the object and the field. Both registries
+    // must outlive the content: components are made from one, sprites drawn with the other.
     static std::unique_ptr<Content> load(const std::string& dir, const ComponentRegistry& registry,
-                                         std::string& error);
+                                         const ShapeRegistry& shapes, std::string& error);
     ~Content();
     // Keeps generated sprites and sounds in this folder between runs (empty: nowhere).
     void setCacheDir(const std::string& dir);
@@ -131,6 +133,7 @@ private:
 
     std::string m_dir;
     const ComponentRegistry* m_registry = nullptr;
+    const ShapeRegistry* m_shapes = nullptr;
     nlohmann::json m_config;
     std::vector<std::string> m_sceneFiles, m_sceneNames;
     std::map<int, std::shared_ptr<const SceneDesc>> m_scenes;

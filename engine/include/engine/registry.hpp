@@ -9,6 +9,10 @@
 
 namespace engine {
 
+namespace art {
+struct ShapeContext;
+}
+
 // Component types by name, for the scene loader.
 class ComponentRegistry {
 public:
@@ -28,5 +32,21 @@ private:
 
 // The engine's own components (sprites, UI, sound, animation, physics, camera, joystick).
 void registerEngineComponents(ComponentRegistry& registry);
+
+// Sprite shapes by name, for the sprite rasteriser: a description's "shape" picks one
+// (engine/art/shapes.hpp has what a shape draws with). A later shape of the same name replaces one.
+class ShapeRegistry {
+public:
+    using Draw = void (*)(art::ShapeContext&);
+    void add(std::string name, Draw draw) { m_shapes[std::move(name)] = draw; }
+    // Null when no shape of that name is registered.
+    Draw find(std::string_view name) const;
+
+private:
+    std::map<std::string, Draw, std::less<>> m_shapes;
+};
+
+// The engine's own shapes.
+void registerEngineShapes(ShapeRegistry& registry);
 
 }  // namespace engine

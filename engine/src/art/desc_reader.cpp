@@ -1,4 +1,4 @@
-#include "art/desc_reader.hpp"
+#include "engine/art/desc_reader.hpp"
 
 #include <cmath>
 #include <utility>

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "art/desc_reader.hpp"
+#include "engine/art/desc_reader.hpp"
 
 namespace engine::art {
 

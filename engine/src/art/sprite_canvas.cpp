@@ -1,4 +1,4 @@
-#include "art/sprite_canvas.hpp"
+#include "engine/art/canvas.hpp"
 
 namespace engine::art {
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "art/sprite_shapes.hpp"
+#include "engine/registry.hpp"
 
 namespace engine::art {
 
@@ -49,9 +50,7 @@ void roundEyes(Canvas& cv, Vec2 c, float s, float spread, float look, Color ink)
     }
 }
 
-}  // namespace
-
-void drawVirus(Ctx& c) {
+void drawVirus(ShapeContext& c) {
     Style st = c.style(rgb(0x5be36b));
     if (!c.r.has("outline")) {
         st.outline = darken(st.fill, 0.7f);
@@ -123,7 +122,7 @@ void drawVirus(Ctx& c) {
                            rgb(0x4a2a00), std::max(1.5f, rb * 0.05f));
 }
 
-void drawBacteria(Ctx& c) {
+void drawBacteria(ShapeContext& c) {
     Style st = c.style(rgb(0xf2c14e));
     Color membrane = c.r.has("fill2") ? st.fill2 : darken(st.fill, 0.35f);
     if (!c.r.has("outline")) {
@@ -227,7 +226,7 @@ void drawBacteria(Ctx& c) {
     }
 }
 
-void drawMite(Ctx& c) {
+void drawMite(ShapeContext& c) {
     Style st = c.style(rgb(0xd0603a));
     if (!c.r.has("outline")) {
         st.outline = darken(st.fill, 0.75f);
@@ -315,7 +314,7 @@ void drawMite(Ctx& c) {
     }
 }
 
-void drawSplat(Ctx& c) {
+void drawSplat(ShapeContext& c) {
     Style st = c.style(rgb(0x8a8f99));
     Color centre = c.r.has("fill2") ? st.fill2 : lighten(st.fill, 0.35f);
     if (!c.r.has("outline")) {
@@ -358,7 +357,7 @@ void drawSplat(Ctx& c) {
     crossEyes(c.cv, {0, -rc * 0.1f}, rc, 0.38f, darken(st.fill, 0.65f));
 }
 
-void drawDrone(Ctx& c) {
+void drawDrone(ShapeContext& c) {
     Style st = c.style(rgb(0x7a6cf0));
     Color eye = c.r.has("fill2") ? st.fill2 : rgb(0x48f0ff);
     if (!c.r.has("outline")) {
@@ -397,7 +396,7 @@ void drawDrone(Ctx& c) {
     glint(c.cv, bc, br, 0.5f);
 }
 
-void drawCharacter(Ctx& c) {
+void drawCharacter(ShapeContext& c) {
     Style st = c.style(rgb(0x2e8b57), nullptr, kInk, 0);
     if (st.outlineWidth <= 0 && !c.r.has("outlineWidth")) st.outlineWidth = std::max(1.5f, c.cv.halfW() * 0.03f);
     Color skin = c.r.color("skin", rgb(0xf1c6a0));
@@ -550,6 +549,17 @@ void drawCharacter(Ctx& c) {
     } else if (hat == "crown") {
         drawCrownAt(c.cv, {0, hc.y - hr * 1.05f}, 0.34f * R, hatColor, darken(hatColor, 0.3f), hat2, ol, ow);
     }
+}
+
+}  // namespace
+
+void registerCreatureShapes(ShapeRegistry& registry) {
+    registry.add("virus", drawVirus);
+    registry.add("bacteria", drawBacteria);
+    registry.add("mite", drawMite);
+    registry.add("splat", drawSplat);
+    registry.add("drone", drawDrone);
+    registry.add("character", drawCharacter);
 }
 
 }  // namespace engine::art

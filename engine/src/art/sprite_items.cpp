@@ -3,6 +3,7 @@
 #include <string>
 
 #include "art/sprite_shapes.hpp"
+#include "engine/registry.hpp"
 
 namespace engine::art {
 
@@ -28,9 +29,7 @@ void metalDisc(Canvas& cv, Vec2 c, float R, Color metal, Color rim, Color ol, fl
     glint(cv, c, R * 0.85f, 0.6f);
 }
 
-}  // namespace
-
-void drawCoin(Ctx& c) {
+void drawCoin(ShapeContext& c) {
     Color gold2 = rgb(0xc98a16);
     Style st = c.style(rgb(0xffd34d), &gold2);
     if (!c.r.has("outline")) {
@@ -42,7 +41,7 @@ void drawCoin(Ctx& c) {
     metalDisc(c.cv, {0, 0}, R, st.fill, st.fill2, st.outline, st.outlineWidth, mark);
 }
 
-void drawMedal(Ctx& c) {
+void drawMedal(ShapeContext& c) {
     Color gold2 = rgb(0xc98a16);
     Style st = c.style(rgb(0xffd34d), &gold2);
     if (!c.r.has("outline")) {
@@ -63,7 +62,7 @@ void drawMedal(Ctx& c) {
     metalDisc(c.cv, {0, 0.36f * R}, 0.62f * R, st.fill, st.fill2, st.outline, ow, mark);
 }
 
-void drawRosette(Ctx& c) {
+void drawRosette(ShapeContext& c) {
     Color ribbonDefault = rgb(0x2f6fe0);
     Style st = c.style(rgb(0xe8434f), &ribbonDefault);
     if (!c.r.has("outline")) {
@@ -90,7 +89,7 @@ void drawRosette(Ctx& c) {
     drawStarPoly(c.cv, dc + Vec2{0, dr * 0.05f}, dr * 0.5f, 5, 0.48f, mark, lighten(mark, 0.4f), darken(mark, 0.6f), std::max(1.0f, ow * 0.6f));
 }
 
-void drawShield(Ctx& c) {
+void drawShield(ShapeContext& c) {
     Style st = c.style(rgb(0x6fe3ff, 0.35f), nullptr);
     Color rim = c.r.has("fill2") ? st.fill2 : withAlpha(lighten(st.fill, 0.5f), 0.9f);
     float R = c.radius(st);
@@ -116,7 +115,7 @@ void drawShield(Ctx& c) {
                    withAlpha(kWhite, 0.3f));
 }
 
-void drawBomb(Ctx& c) {
+void drawBomb(ShapeContext& c) {
     Color metal = rgb(0x9aa3b5);
     Style st = c.style(rgb(0x2b3050), &metal);
     if (!c.r.has("outline")) {
@@ -150,6 +149,8 @@ void drawBomb(Ctx& c) {
     drawStarPoly(c.cv, f2, 0.22f * R, 8, 0.38f, spark, kWhite, kClear, 0, 0.5f, 7);
 }
 
+}  // namespace
+
 void drawCrownAt(Canvas& cv, Vec2 c, float R, Color gold, Color shadow, Color jewel, Color outline, float ow) {
     Vec2 o = c + Vec2{0, 0.08f * R};
     std::vector<Vec2> v{{-0.8f * R, 0.55f * R}, {-0.92f * R, -0.42f * R}, {-0.42f * R, 0.02f * R},
@@ -178,7 +179,9 @@ void drawCrownAt(Canvas& cv, Vec2 c, float R, Color gold, Color shadow, Color je
             ball(gem, 0.12f * R, lighten(jewel, 0.5f), darken(jewel, 0.2f)));
 }
 
-void drawCrown(Ctx& c) {
+namespace {
+
+void drawCrown(ShapeContext& c) {
     Color shadowDefault = rgb(0xc98a16);
     Style st = c.style(rgb(0xffd34d), &shadowDefault);
     if (!c.r.has("outline")) {
@@ -190,7 +193,7 @@ void drawCrown(Ctx& c) {
     drawCrownAt(c.cv, {0, 0}, R * 0.95f, st.fill, st.fill2, jewel, st.outline, st.outlineWidth);
 }
 
-void drawTrophy(Ctx& c) {
+void drawTrophy(ShapeContext& c) {
     Color shadowDefault = rgb(0xc98a16);
     Style st = c.style(rgb(0xffd34d), &shadowDefault);
     if (!c.r.has("outline")) {
@@ -237,11 +240,9 @@ void drawTrophy(Ctx& c) {
 
 // ---- glyphs ------------------------------------------------------------------------------------
 
-namespace {
-
 // Fills a glyph with a gentle top-to-bottom shade, after an optional outline.
 template <class S>
-void glyph(Ctx& c, const Style& st, float g, S&& s) {
+void glyph(ShapeContext& c, const Style& st, float g, S&& s) {
     part(c.cv, c.cv.all(), s, vgrad(lighten(st.fill, 0.12f), darken(st.fill, 0.08f), -g, g), st.outline, st.outlineWidth);
 }
 
@@ -263,9 +264,7 @@ float note(Vec2 p, float g) {
     return std::min(d, sdf::polygon(p, beam));
 }
 
-}  // namespace
-
-void drawHeart(Ctx& c) {
+void drawHeart(ShapeContext& c) {
     Style st = c.style(rgb(0xff4d6d));
     float R = c.radius(st);
     float g = badge(c, R);
@@ -276,7 +275,7 @@ void drawHeart(Ctx& c) {
     glint(c.cv, {-0.18f * g, -0.2f * g}, g * 0.55f, 0.6f);
 }
 
-void drawLightning(Ctx& c) {
+void drawLightning(ShapeContext& c) {
     Style st = c.style(rgb(0xffe14d));
     float R = c.radius(st);
     float g = badge(c, R) * 0.98f;
@@ -286,7 +285,7 @@ void drawLightning(Ctx& c) {
          vgrad(lighten(st.fill, 0.4f), darken(st.fill, 0.15f), -g, g), st.outline, st.outlineWidth);
 }
 
-void drawAtom(Ctx& c) {
+void drawAtom(ShapeContext& c) {
     Color nucleus = rgb(0xff6b3d);
     Style st = c.style(rgb(0x7df9ff), &nucleus);
     float R = c.radius(st);
@@ -311,7 +310,7 @@ void drawAtom(Ctx& c) {
          ball({0, 0}, 0.24f * g, lighten(st.fill2, 0.4f), darken(st.fill2, 0.3f)), st.outline, st.outlineWidth);
 }
 
-void drawIcon(Ctx& c) {
+void drawIcon(ShapeContext& c) {
     Style st = c.style(kWhite);
     std::string name = c.r.choice("glyph", "play", {"pause", "play", "home", "retry", "share", "sound_on", "sound_off",
                                                     "music_on", "music_off", "left", "right", "close", "gift"});
@@ -408,7 +407,7 @@ void drawIcon(Ctx& c) {
     }
 }
 
-void drawHand(Ctx& c) {
+void drawHand(ShapeContext& c) {
     Color cuff = rgb(0x49b6ff);
     Style st = c.style(kWhite, &cuff, kInk, 0);
     if (st.outlineWidth <= 0 && !c.r.has("outlineWidth")) st.outlineWidth = std::max(1.5f, c.cv.halfW() * 0.05f);
@@ -446,7 +445,7 @@ void drawHand(Ctx& c) {
     c.cv.fill(c.cv.all(), cuffSdf, vgrad(lighten(st.fill2, 0.2f), darken(st.fill2, 0.2f), 0.7f * R, 0.95f * R));
 }
 
-void drawTag(Ctx& c) {
+void drawTag(ShapeContext& c) {
     Style st = c.style(rgb(0xffd34d));
     if (!c.r.has("outline")) {
         st.outline = darken(st.fill, 0.6f);
@@ -461,6 +460,24 @@ void drawTag(Ctx& c) {
          vgrad(lighten(st.fill, 0.2f), darken(st.fill, 0.1f), -hy, hy), st.outline, st.outlineWidth);
     c.cv.fillColor(c.cv.all(), [=](Vec2 p) { return std::abs(sdf::circle(p, hole, hy * 0.16f)) - std::max(0.6f, st.outlineWidth * 0.5f); },
                    st.outline);
+}
+
+}  // namespace
+
+void registerItemShapes(ShapeRegistry& registry) {
+    registry.add("coin", drawCoin);
+    registry.add("medal", drawMedal);
+    registry.add("rosette", drawRosette);
+    registry.add("shield", drawShield);
+    registry.add("bomb", drawBomb);
+    registry.add("crown", drawCrown);
+    registry.add("trophy", drawTrophy);
+    registry.add("heart", drawHeart);
+    registry.add("lightning", drawLightning);
+    registry.add("atom", drawAtom);
+    registry.add("icon", drawIcon);
+    registry.add("hand", drawHand);
+    registry.add("tag", drawTag);
 }
 
 }  // namespace engine::art

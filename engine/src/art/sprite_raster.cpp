@@ -4,10 +4,12 @@
 #include <utility>
 
 #include "art/sprite_shapes.hpp"
+#include "engine/art/shapes.hpp"
+#include "engine/registry.hpp"
 
 namespace engine::art {
 
-Style Ctx::style(Color defFill, const Color* defFill2, Color defOutline, float defOutlineWidth) {
+Style ShapeContext::style(Color defFill, const Color* defFill2, Color defOutline, float defOutlineWidth) {
     Style st;
     st.fill = r.color("fill", defFill);
     st.fill2 = r.color("fill2", defFill2 ? *defFill2 : darken(st.fill, 0.35f));
@@ -19,10 +21,10 @@ Style Ctx::style(Color defFill, const Color* defFill2, Color defOutline, float d
     return st;
 }
 
-float Ctx::halfW(const Style& st) { return cv.halfW() - glowPad - st.outlineWidth - 0.5f; }
-float Ctx::halfH(const Style& st) { return cv.halfH() - glowPad - st.outlineWidth - 0.5f; }
+float ShapeContext::halfW(const Style& st) { return cv.halfW() - glowPad - st.outlineWidth - 0.5f; }
+float ShapeContext::halfH(const Style& st) { return cv.halfH() - glowPad - st.outlineWidth - 0.5f; }
 
-float Ctx::radius(const Style& st) {
+float ShapeContext::radius(const Style& st) {
     float R = std::min(halfW(st), halfH(st));
     if (R < 1.0f) {
         r.fail("'glowRadius'/'outlineWidth' leave no room for the shape in a " +
@@ -44,7 +46,7 @@ void glint(Canvas& cv, Vec2 c, float r, float alpha) {
                  withAlpha(kWhite, alpha * 0.8f));
 }
 
-float badge(Ctx& c, float R) {
+float badge(ShapeContext& c, float R) {
     Color bg = c.r.color("bg", kClear);
     if (bg.a <= 0) return R;
     Color rim = c.r.color("bgOutline", darken(bg, 0.45f));
@@ -59,7 +61,7 @@ float badge(Ctx& c, float R) {
 namespace {
 
 // A round body with optional ball shading and a radial soft edge; shared by circle and ellipse.
-void roundBody(Ctx& c, bool isCircle) {
+void roundBody(ShapeContext& c, bool isCircle) {
     Style st = c.style(kWhite, nullptr);
     bool hasFill2 = c.r.has("fill2");
     bool shade = c.r.flag("shade", false);
@@ -84,12 +86,10 @@ void roundBody(Ctx& c, bool isCircle) {
     if (shade) glint(c.cv, {0, 0}, std::min(rx, ry), 0.65f);
 }
 
-}  // namespace
+void drawCircle(ShapeContext& c) { roundBody(c, true); }
+void drawEllipse(ShapeContext& c) { roundBody(c, false); }
 
-void drawCircle(Ctx& c) { roundBody(c, true); }
-void drawEllipse(Ctx& c) { roundBody(c, false); }
-
-void drawRing(Ctx& c) {
+void drawRing(ShapeContext& c) {
     Style st = c.style(kWhite);
     bool hasFill2 = c.r.has("fill2");
     float R = c.radius(st);
@@ -106,9 +106,7 @@ void drawRing(Ctx& c) {
     }, st.outline, st.outlineWidth);
 }
 
-namespace {
-
-void roundedRect(Ctx& c, bool pillEnds) {
+void roundedRect(ShapeContext& c, bool pillEnds) {
     Style st = c.style(kWhite, nullptr);
     bool hasFill2 = c.r.has("fill2");
     float hx = c.halfW(st), hy = c.halfH(st);
@@ -128,12 +126,10 @@ void roundedRect(Ctx& c, bool pillEnds) {
     }
 }
 
-}  // namespace
+void drawRect(ShapeContext& c) { roundedRect(c, false); }
+void drawBar(ShapeContext& c) { roundedRect(c, true); }
 
-void drawRect(Ctx& c) { roundedRect(c, false); }
-void drawBar(Ctx& c) { roundedRect(c, true); }
-
-void drawPill(Ctx& c) {
+void drawPill(ShapeContext& c) {
     Color red = rgb(0xe8434f);
     Color white = rgb(0xf4f4f8);
     Style st = c.style(red, &white);
@@ -175,6 +171,8 @@ void drawPill(Ctx& c) {
     }
 }
 
+}  // namespace
+
 void drawStarPoly(Canvas& cv, Vec2 c, float R, int points, float inner, Color fill, Color centre, Color outline,
                   float ow, float jitter, uint32_t seed, float rot) {
     std::vector<Vec2> v;
@@ -190,7 +188,9 @@ void drawStarPoly(Canvas& cv, Vec2 c, float R, int points, float inner, Color fi
          [=](Vec2 p, float) { return mix(centre, fill, clamp01((p - c).length() / R)); }, outline, ow);
 }
 
-void drawStar(Ctx& c) {
+namespace {
+
+void drawStar(ShapeContext& c) {
     Style st = c.style(rgb(0xffd34d));
     bool hasFill2 = c.r.has("fill2");
     int points = c.r.integer("points", 5, 2, 64);
@@ -204,8 +204,6 @@ void drawStar(Ctx& c) {
     if (shine) glint(c.cv, {0, 0}, R * 0.7f, 0.6f);
 }
 
-namespace {
-
 float dirAngle(const std::string& dir) {
     if (dir == "right") return kPi / 2;
     if (dir == "down") return kPi;
@@ -213,9 +211,7 @@ float dirAngle(const std::string& dir) {
     return 0;
 }
 
-}  // namespace
-
-void drawTriangle(Ctx& c) {
+void drawTriangle(ShapeContext& c) {
     Style st = c.style(kWhite);
     float a = dirAngle(c.r.choice("dir", "up", {"up", "down", "left", "right"}));
     float rad = static_cast<float>(c.r.number("radius", 0, 0, 256));
@@ -228,7 +224,7 @@ void drawTriangle(Ctx& c) {
          st.outline, st.outlineWidth);
 }
 
-void drawArrow(Ctx& c) {
+void drawArrow(ShapeContext& c) {
     Style st = c.style(kWhite);
     float a = dirAngle(c.r.choice("dir", "right", {"up", "down", "left", "right"})) - kPi / 2;
     bool vertical = std::abs(std::sin(a)) > 0.5f;
@@ -241,7 +237,7 @@ void drawArrow(Ctx& c) {
          st.outlineWidth);
 }
 
-void drawShockwave(Ctx& c) {
+void drawShockwave(ShapeContext& c) {
     Style st = c.style(rgb(0xbfefff, 0.9f));
     float R = c.radius(st);
     float t = static_cast<float>(c.r.number("thickness", 0.28, 0.02, 1)) * R;
@@ -258,7 +254,7 @@ void drawShockwave(Ctx& c) {
     });
 }
 
-void drawStreak(Ctx& c) {
+void drawStreak(ShapeContext& c) {
     Style st = c.style(rgb(0x7dff9a, 0.8f));
     float hx = c.halfW(st), hy = c.halfH(st);
     Color fill = st.fill, core = c.r.has("fill2") ? st.fill2 : lighten(st.fill, 0.6f);
@@ -273,7 +269,7 @@ void drawStreak(Ctx& c) {
     });
 }
 
-void drawBolt(Ctx& c) {
+void drawBolt(ShapeContext& c) {
     Color cyan = rgb(0x49e6ff);
     Style st = c.style(cyan, &kWhite);
     float hx = c.halfW(st), hy = c.halfH(st);
@@ -298,7 +294,7 @@ void drawBolt(Ctx& c) {
               flat(withAlpha(core, 0.9f)));
 }
 
-void drawSword(Ctx& c) {
+void drawSword(ShapeContext& c) {
     Color steel = rgb(0xdfe8f2), gold = rgb(0xf2b632);
     Style st = c.style(steel, &gold, rgb(0x1b2030), 0);
     if (st.outlineWidth <= 0 && !c.r.has("outlineWidth")) st.outlineWidth = std::max(1.5f, c.cv.halfW() * 0.06f);
@@ -335,7 +331,7 @@ void drawSword(Ctx& c) {
     }
 }
 
-void drawGradient(Ctx& c) {
+void drawGradient(ShapeContext& c) {
     Style st = c.style(rgb(0x0d2a36), nullptr);
     if (!c.r.has("fill2")) st.fill2 = darken(st.fill, 0.55f);
     Color grid = c.r.color("grid", kClear);
@@ -386,7 +382,7 @@ void drawGradient(Ctx& c) {
     }
 }
 
-void drawMembrane(Ctx& c) {
+void drawMembrane(ShapeContext& c) {
     Style st = c.style(rgb(0x123c4a), nullptr);
     if (!c.r.has("fill2")) st.fill2 = rgb(0x5ef2e0);
     bool top = c.r.choice("edge", "top", {"top", "bottom"}) == "top";
@@ -423,33 +419,40 @@ void drawMembrane(Ctx& c) {
     }
 }
 
-// ---- dispatch ---------------------------------------------------------------------------------
-
-namespace {
-
-using DrawFn = void (*)(Ctx&);
-struct ShapeEntry {
-    std::string_view name;
-    DrawFn fn;
-};
-constexpr ShapeEntry kShapes[] = {
-    {"circle", drawCircle},       {"ellipse", drawEllipse},   {"ring", drawRing},
-    {"rect", drawRect},           {"roundrect", drawRect},    {"bar", drawBar},
-    {"pill", drawPill},           {"capsule", drawPill},      {"star", drawStar},
-    {"triangle", drawTriangle},   {"arrow", drawArrow},       {"shockwave", drawShockwave},
-    {"streak", drawStreak},       {"bolt", drawBolt},         {"sword", drawSword},
-    {"gradient", drawGradient},   {"membrane", drawMembrane}, {"virus", drawVirus},
-    {"bacteria", drawBacteria},   {"mite", drawMite},         {"splat", drawSplat},
-    {"drone", drawDrone},         {"character", drawCharacter}, {"coin", drawCoin},
-    {"medal", drawMedal},         {"rosette", drawRosette},   {"shield", drawShield},
-    {"bomb", drawBomb},           {"crown", drawCrown},       {"trophy", drawTrophy},
-    {"heart", drawHeart},         {"lightning", drawLightning}, {"atom", drawAtom},
-    {"icon", drawIcon},           {"hand", drawHand},         {"tag", drawTag},
-};
-
 }  // namespace
 
-std::optional<Bitmap> rasterizeSprite(const nlohmann::json& desc, std::string& error) {
+}  // namespace engine::art
+
+namespace engine {
+
+void registerEngineShapes(ShapeRegistry& registry) {
+    using namespace art;
+    registry.add("circle", drawCircle);
+    registry.add("ellipse", drawEllipse);
+    registry.add("ring", drawRing);
+    registry.add("rect", drawRect);
+    registry.add("roundrect", drawRect);
+    registry.add("bar", drawBar);
+    registry.add("pill", drawPill);
+    registry.add("capsule", drawPill);
+    registry.add("star", drawStar);
+    registry.add("triangle", drawTriangle);
+    registry.add("arrow", drawArrow);
+    registry.add("shockwave", drawShockwave);
+    registry.add("streak", drawStreak);
+    registry.add("bolt", drawBolt);
+    registry.add("sword", drawSword);
+    registry.add("gradient", drawGradient);
+    registry.add("membrane", drawMembrane);
+    registerCreatureShapes(registry);
+    registerItemShapes(registry);
+}
+
+}  // namespace engine
+
+namespace engine::art {
+
+std::optional<Bitmap> rasterizeSprite(const nlohmann::json& desc, const ShapeRegistry& shapes, std::string& error) {
     DescReader r(desc);
     r.allow("ppu");
     r.allow("comment");
@@ -462,16 +465,14 @@ std::optional<Bitmap> rasterizeSprite(const nlohmann::json& desc, std::string& e
     float glowRadius = static_cast<float>(
         r.number("glowRadius", glowColor.a > 0 ? std::max(2.0f, std::min(w, h) * 0.12f) : 0.0f, 0, 512));
     if (glowColor.a <= 0) glowRadius = 0;
-    DrawFn fn = nullptr;
-    for (const ShapeEntry& e : kShapes)
-        if (e.name == shape) fn = e.fn;
+    ShapeRegistry::Draw fn = shapes.find(shape);
     if (r.ok() && !fn) r.fail("'shape': unknown shape \"" + shape + "\"");
     if (!r.ok()) {
         error = r.error();
         return std::nullopt;
     }
     Canvas cv(w, h, rot);
-    Ctx ctx{cv, r, glowRadius};
+    ShapeContext ctx{cv, r, glowRadius};
     fn(ctx);
     if (!r.finish()) {
         error = r.error();

@@ -61,9 +61,14 @@
 
 #include "engine/render.hpp"
 
+namespace engine {
+class ShapeRegistry;
+}
+
 namespace engine::art {
 
-// Returns the pixels, or nullopt with `error` naming the offending key.
-std::optional<Bitmap> rasterizeSprite(const nlohmann::json& desc, std::string& error);
+// Returns the pixels, or nullopt with `error` naming the offending key. The "shape" is looked up in
+// `shapes`.
+std::optional<Bitmap> rasterizeSprite(const nlohmann::json& desc, const ShapeRegistry& shapes, std::string& error);
 
 }  // namespace engine::art

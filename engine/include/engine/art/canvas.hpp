@@ -1,7 +1,7 @@
 #pragma once
 // The drawing surface of the sprite rasteriser: a float, premultiplied RGBA buffer in "shape space"
 // (pixel units, origin at the canvas centre, y down), plus the distance functions and colour
-// helpers the shapes are built from. Internal to the art code.
+// helpers the shapes are built from. Shapes of the engine and of a game draw with these.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
