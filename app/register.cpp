@@ -1,5 +1,6 @@
 #include "app/register.hpp"
 
+#include "art/register.hpp"
 #include "core/register.hpp"
 
 namespace app {
@@ -9,6 +10,9 @@ void registerAllComponents(engine::ComponentRegistry& registry) {
     game::registerComponents(registry);
 }
 
-void registerAllShapes(engine::ShapeRegistry& registry) { engine::registerEngineShapes(registry); }
+void registerAllShapes(engine::ShapeRegistry& registry) {
+    engine::registerEngineShapes(registry);
+    game::registerShapes(registry);
+}
 
 }  // namespace app

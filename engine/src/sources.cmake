@@ -21,8 +21,6 @@ set(ENGINE_CORE_SOURCES
   engine/src/art/desc_reader.cpp
   engine/src/art/sprite_canvas.cpp
   engine/src/art/sprite_raster.cpp
-  engine/src/art/sprite_creatures.cpp
-  engine/src/art/sprite_items.cpp
   engine/src/art/sound_synth.cpp
   engine/src/render_system.cpp
   engine/src/register_engine.cpp

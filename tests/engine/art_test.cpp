@@ -217,6 +217,33 @@ TEST(SpriteRaster, LoaderKeysAreAccepted) {
         << err;
 }
 
+// A shape comes from whoever registered it: the engine alone knows no creature, and a shape
+// registered from outside reads its own keys, with an unknown key still refused.
+void drawTestSquare(engine::art::ShapeContext& c) {
+    const float inset = static_cast<float>(c.r.number("inset", 0, 0, 16));
+    const float h = c.cv.halfW() - inset;
+    c.cv.fillColor(c.cv.all(), [=](engine::Vec2 p) { return engine::art::sdf::box(p, {0, 0}, {h, h}); },
+                   engine::art::rgb(0x00ff00));
+}
+
+TEST(ShapeRegistry, ShapesComeFromTheirRegistry) {
+    engine::ShapeRegistry shapes;
+    engine::registerEngineShapes(shapes);
+    std::string err;
+    EXPECT_TRUE(engine::art::rasterizeSprite(json::parse(R"({"w": 16, "h": 16, "shape": "circle"})"), shapes, err)) << err;
+    EXPECT_FALSE(engine::art::rasterizeSprite(json::parse(R"({"w": 16, "h": 16, "shape": "virus"})"), shapes, err));
+    EXPECT_NE(err.find("virus"), std::string::npos) << err;
+
+    shapes.add("test_square", drawTestSquare);
+    auto img = engine::art::rasterizeSprite(json::parse(R"({"w": 16, "h": 16, "shape": "test_square", "inset": 4})"), shapes, err);
+    ASSERT_TRUE(img) << err;
+    EXPECT_EQ(pixel(*img, 8, 8).g, 255);
+    EXPECT_EQ(pixel(*img, 8, 8).a, 255);
+    EXPECT_EQ(pixel(*img, 1, 8).a, 0);  // inside the inset
+    EXPECT_FALSE(engine::art::rasterizeSprite(json::parse(R"({"w": 16, "h": 16, "shape": "test_square", "insett": 4})"), shapes, err));
+    EXPECT_NE(err.find("'insett'"), std::string::npos) << err;
+}
+
 // ---- the synthesiser ------------------------------------------------------------------------------
 
 TEST(SoundSynth, EffectLengthFollowsDuration) {

@@ -46,7 +46,8 @@ private:
     std::map<std::string, Draw, std::less<>> m_shapes;
 };
 
-// The engine's own shapes.
+// The engine's own shapes: circle, ellipse, ring, rect, roundrect, bar, star, triangle, arrow,
+// shockwave, streak and gradient.
 void registerEngineShapes(ShapeRegistry& registry);
 
 }  // namespace engine

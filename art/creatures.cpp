@@ -1,12 +1,27 @@
 // The living things of the playfield and the menu: germs, their remains, the follower drone and the
 // three character busts. Each is several distance-function parts drawn back to front; outlines of
 // all parts go down before any fill, so that a creature reads as one silhouette.
+//
+//   virus             "spikes", "spikeLength", "knobSize", "spikeColor", "knob", "blotch",
+//                     "blotches", "eyes", "crown", "seed".
+//   bacteria          rod with trailing flagella: "flagella", "flagellaColor", "cilia", "spots",
+//                     "eyes", "dead"; fill2 is the membrane.
+//   mite              round body, 8 legs, small head: "legColor", "pattern", "eyes", "dead".
+//   splat             a dead enemy's burst: "points", "seed".
+//   drone             small germ drone with one eye.
+//   character         bust: "skin", "body", "body2", "hat" (none, tophat, hood, horns, crown),
+//                     "hatColor", "hat2", "eyes" (round, glow, angry), "eyeColor",
+//                     "mouth" (smile, grin, frown, none), "beard", "moustache", "hair",
+//                     "monocle", "outfit" (plain, bowtie, armour, cloak).
 #include <array>
 
-#include "art/sprite_shapes.hpp"
-#include "engine/registry.hpp"
+#include "art/paint.hpp"
+#include "art/register.hpp"
 
-namespace engine::art {
+namespace game::art {
+
+using namespace engine;
+using namespace engine::art;
 
 namespace {
 
@@ -553,7 +568,10 @@ void drawCharacter(ShapeContext& c) {
 
 }  // namespace
 
-void registerCreatureShapes(ShapeRegistry& registry) {
+}  // namespace game::art
+
+void game::registerCreatureShapes(engine::ShapeRegistry& registry) {
+    using namespace art;
     registry.add("virus", drawVirus);
     registry.add("bacteria", drawBacteria);
     registry.add("mite", drawMite);
@@ -561,5 +579,3 @@ void registerCreatureShapes(ShapeRegistry& registry) {
     registry.add("drone", drawDrone);
     registry.add("character", drawCharacter);
 }
-
-}  // namespace engine::art

@@ -1,11 +1,25 @@
 // Pick-ups, rewards and interface glyphs.
+//
+//   coin              "mark": star, ring, none.      medal: "ribbon", "ribbon2", "mark".
+//   rosette           scalloped badge with ribbon tails.
+//   shield            translucent bubble with rim and highlight.
+//   bomb              body, fuse and spark: "fuse", "spark".
+//   crown, trophy     fill metal, fill2 shadow, "jewel".
+//   heart, lightning, atom, icon   glyphs; "bg" (+ "bgOutline") adds a shaded disc behind; icon takes "glyph":
+//                     pause, play, home, retry, share, sound_on, sound_off, music_on, music_off,
+//                     left, right, close, gift.
+//   hand              touch hint pointer: "ripple"; fill2 is the cuff.
+//   tag               price tag with a hole.
 #include <array>
 #include <string>
 
-#include "art/sprite_shapes.hpp"
-#include "engine/registry.hpp"
+#include "art/paint.hpp"
+#include "art/register.hpp"
 
-namespace engine::art {
+namespace game::art {
+
+using namespace engine;
+using namespace engine::art;
 
 namespace {
 
@@ -464,7 +478,10 @@ void drawTag(ShapeContext& c) {
 
 }  // namespace
 
-void registerItemShapes(ShapeRegistry& registry) {
+}  // namespace game::art
+
+void game::registerItemShapes(engine::ShapeRegistry& registry) {
+    using namespace art;
     registry.add("coin", drawCoin);
     registry.add("medal", drawMedal);
     registry.add("rosette", drawRosette);
@@ -479,5 +496,3 @@ void registerItemShapes(ShapeRegistry& registry) {
     registry.add("hand", drawHand);
     registry.add("tag", drawTag);
 }
-
-}  // namespace engine::art

@@ -1,0 +1,5 @@
+set(ART_SOURCES
+  art/creatures.cpp
+  art/items.cpp
+  art/playfield.cpp
+)
