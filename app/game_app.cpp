@@ -9,6 +9,7 @@
 #include "app/autoplay.hpp"
 #include "app/build_info.hpp"
 #include "app/content_dir.hpp"
+#include "app/identity.hpp"
 #include "app/layout_check.hpp"
 #include "app/register.hpp"
 #include "app/scenario.hpp"
@@ -88,8 +89,8 @@ bool levelExists(const Options& o, const engine::Content& content, bool forTheBo
 // One running copy per data folder: each mode that takes this may write there (the store, the
 // reminders, the shared picture, the asset cache). Null, after one line, when another copy holds it.
 std::unique_ptr<engine::DataFolderLock> lockDataFolder(const Options& o) {
-    const std::string dir = engine::dataFolder(o.dataDir);
-    auto lock = std::make_unique<engine::DataFolderLock>(dir);
+    const std::string dir = engine::dataFolder(identity(), o.dataDir);
+    auto lock = std::make_unique<engine::DataFolderLock>(dir, identity().name);
     if (!lock->busy()) return lock;
     const std::string who = lock->holder() > 0 ? fmt::format(" (process {})", lock->holder()) : "";
     std::fprintf(stderr,
@@ -121,6 +122,7 @@ int runScenarioMode(const Options& o) {
     });
     engine::Services services;
     engine::HostOptions ho;
+    ho.app = identity();
     ho.dataDir = o.dataDir;
     ho.lang = o.lang;
     ho.onDeviceRequest = [&](const json& r) { out << engine::jsonText(json{{"device", r}}) << '\n'; };
@@ -171,6 +173,7 @@ struct HeadlessGame {
         if (!loadContent(loaded)) return 1;
         if (!levelExists(o, *loaded.content, true)) return 2;
         engine::HostOptions ho;
+        ho.app = identity();
         ho.dataDir = o.dataDir;
         ho.lang = o.lang;
         engine::createHeadless(services, ho);
@@ -224,6 +227,7 @@ int runGame(const Options& o) {
     if (!levelExists(o, *l.content, false)) return 2;
     engine::Services services;
     engine::HostOptions ho;
+    ho.app = identity();
     ho.dataDir = o.dataDir;
     ho.lang = o.lang;
     ho.renderer = o.renderer;
@@ -299,13 +303,13 @@ int run(const Options& o) {
     }
     // The two readers change nothing in the data folder, so they serve while a game runs there.
     if (o.dumpStore) {
-        auto store = engine::openStoreReadOnly(engine::dataFolder(o.dataDir));
+        auto store = engine::openStoreReadOnly(engine::dataFolder(identity(), o.dataDir));
         std::cout << engine::jsonText(storeJson(*store)) << '\n';
         return 0;
     }
     if (o.pendingNotifications) {
         json a = json::array();
-        for (const auto& n : engine::pendingNotificationsIn(engine::dataFolder(o.dataDir))) a.push_back(notificationJson(n));
+        for (const auto& n : engine::pendingNotificationsIn(engine::dataFolder(identity(), o.dataDir))) a.push_back(notificationJson(n));
         std::cout << engine::jsonText(a) << '\n';
         return 0;
     }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/identity.hpp"
 #include "app/register.hpp"
 #include "engine/host.hpp"
 #include "engine/log.hpp"
@@ -29,6 +30,7 @@ struct BenchWorld {
         dir = (std::filesystem::temp_directory_path() / ("pyxalo-bench-" + std::to_string(::getpid()))).string();
         std::filesystem::remove_all(dir);
         engine::HostOptions ho;
+        ho.app = app::identity();
         ho.dataDir = dir;
         engine::createHeadless(services, ho);
         // A player who has been through the menu once.

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 
 namespace engine {
@@ -21,11 +22,14 @@ std::string homeDir() {
 }
 }  // namespace
 
-std::string resolveDataDir(const std::string& cliDataDir) {
+std::string resolveDataDir(const std::string& appName, const std::string& cliDataDir) {
     if (!cliDataDir.empty()) return cliDataDir;
-    if (std::string dir = env("PYXALO_DATA_DIR"); !dir.empty()) return dir;
-    if (std::string xdg = env("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/') return xdg + "/pyxalo";
-    return homeDir() + "/.local/share/pyxalo";
+    std::string variable;
+    for (char ch : appName) variable += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    variable += "_DATA_DIR";
+    if (std::string dir = env(variable.c_str()); !dir.empty()) return dir;
+    if (std::string xdg = env("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/') return xdg + "/" + appName;
+    return homeDir() + "/.local/share/" + appName;
 }
 
 }  // namespace engine

@@ -19,11 +19,11 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-DataFolderLock::DataFolderLock(const std::string& dataDir) {
+DataFolderLock::DataFolderLock(const std::string& dataDir, const std::string& appName) {
     fs::path dir = dataDir.empty() ? fs::path(".") : fs::path(dataDir);
     std::error_code ec;
     fs::create_directories(dir, ec);
-    m_path = (dir / kFileName).string();
+    m_path = (dir / (appName + ".lock")).string();
     // Close-on-exec: a viewer or a timer started from the game must not keep the folder locked after
     // the game has ended.
     m_fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);

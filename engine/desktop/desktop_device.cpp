@@ -41,7 +41,8 @@ bool onPath(const std::string& program) {
 
 }  // namespace
 
-DesktopDevice::DesktopDevice(std::string dataDir, const Clock& clock) : m_notifications(std::move(dataDir), clock) {}
+DesktopDevice::DesktopDevice(std::string dataDir, const Clock& clock, std::string appName)
+    : m_notifications(std::move(dataDir), clock), m_timerPrefix(std::move(appName) + "-reminder-") {}
 
 DesktopDevice::~DesktopDevice() {
     if (m_controller) SDL_GameControllerClose(m_controller);
@@ -139,7 +140,7 @@ bool DesktopDevice::userTimers() {
 void DesktopDevice::cancelAllNotifications() {
     m_notifications.cancelAll();
     if (!userTimers()) return;
-    if (const pid_t pid = spawn({"systemctl", "--user", "stop", "pyxalo-reminder-*.timer"})) m_stops.push_back(pid);
+    if (const pid_t pid = spawn({"systemctl", "--user", "stop", m_timerPrefix + "*.timer"})) m_stops.push_back(pid);
 }
 
 void DesktopDevice::scheduleNotification(const Notification& n) {
@@ -151,7 +152,7 @@ void DesktopDevice::scheduleNotification(const Notification& n) {
     }
     const long long secs = std::max(1LL, (long long)std::llround(std::max(0.0, n.delaySeconds)));
     // The process id keeps names apart from the timers of an earlier run that are still waiting.
-    const std::string unit = fmt::format("pyxalo-reminder-{}-{}", ::getpid(), ++m_reminderCount);
+    const std::string unit = fmt::format("{}{}-{}", m_timerPrefix, ::getpid(), ++m_reminderCount);
     // "--" keeps a title or message that starts with "-" from being read as an option.
     const bool ok = spawn({"systemd-run", "--user", "--quiet", fmt::format("--unit={}", unit),
                            fmt::format("--on-active={}s", secs), "--timer-property=AccuracySec=1s", "notify-send",

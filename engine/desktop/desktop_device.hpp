@@ -18,8 +18,8 @@ namespace engine {
 class DesktopDevice final : public Device {
 public:
     // SDL's video must be up for the clipboard; the controller subsystem is started on the first
-    // vibration.
-    DesktopDevice(std::string dataDir, const Clock& clock);
+    // vibration. The reminder timers are named after `appName`.
+    DesktopDevice(std::string dataDir, const Clock& clock, std::string appName);
     ~DesktopDevice() override;
     DesktopDevice(const DesktopDevice&) = delete;
     DesktopDevice& operator=(const DesktopDevice&) = delete;
@@ -41,6 +41,7 @@ private:
     bool waitForStops();
 
     NotificationList m_notifications;
+    std::string m_timerPrefix;  // "<app>-reminder-"
     _SDL_GameController* m_controller = nullptr;
     bool m_controllerInit = false;
     int m_userTimers = -1;  // -1 not probed yet, then 0 or 1

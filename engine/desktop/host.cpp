@@ -78,7 +78,7 @@ private:
 };
 
 void commonServices(Services& out, const HostOptions& options) {
-    out.dataDir = resolveDataDir(options.dataDir);
+    out.dataDir = resolveDataDir(options.app.name, options.dataDir);
     out.store = openStore(out.dataDir);
     auto locale = std::make_unique<IcuLocale>();
     if (!options.lang.empty()) locale->setLocaleCode(options.lang);
@@ -94,7 +94,8 @@ std::unique_ptr<WindowHost> createDesktop(Services& out, const HostOptions& opti
     WindowOptions wo;
     wo.mode = options.fullscreen ? WindowMode::Fullscreen : WindowMode::Windowed;
     parseRendererChoice(options.renderer, wo.renderer);
-    const std::string geometryFile = resolveDataDir(options.dataDir) + "/" + kWindowFile;
+    wo.title = options.app.title;
+    const std::string geometryFile = resolveDataDir(options.app.name, options.dataDir) + "/" + kWindowFile;
     std::string why;
     wo.geometry = readWindowGeometry(geometryFile, why);
     // A first run has no file; only a damaged one is worth a line.
@@ -103,7 +104,7 @@ std::unique_ptr<WindowHost> createDesktop(Services& out, const HostOptions& opti
     if (!window) return nullptr;
     commonServices(out, options);
     out.clock = std::make_unique<SystemClock>();
-    out.device = std::make_unique<DesktopDevice>(out.dataDir, *out.clock);
+    out.device = std::make_unique<DesktopDevice>(out.dataDir, *out.clock, options.app.name);
     out.audio = openAudio();
     out.renderer = window->takeRenderer();
     return std::make_unique<DesktopHost>(std::move(window), geometryFile);
@@ -120,7 +121,9 @@ void createHeadless(Services& out, const HostOptions& options) {
     out.renderer = createOffscreenRenderer(540, 960);
 }
 
-std::string dataFolder(const std::string& cliDataDir) { return resolveDataDir(cliDataDir); }
+std::string dataFolder(const AppIdentity& app, const std::string& cliDataDir) {
+    return resolveDataDir(app.name, cliDataDir);
+}
 
 bool writePng(const RgbImage& image, const std::string& path, std::string& error) {
     return savePng(image, path, error);

@@ -32,7 +32,7 @@ struct WindowOptions {
     int height = 960;
     WindowMode mode = WindowMode::Windowed;
     RendererChoice renderer = RendererChoice::Auto;
-    std::string title = "Pyxalo";
+    std::string title;
     // The size and place of the last run; used when it fits on a display, else the window is centred.
     std::optional<WindowGeometry> geometry;
 };

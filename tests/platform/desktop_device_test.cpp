@@ -75,17 +75,18 @@ protected:
 };
 
 // Resume, then pause: both stops of the old timers end before the new timer is started, so neither
-// can stop the new one; and a title or message that starts with "-" reaches the desktop as text.
+// can stop the new one; a title or message that starts with "-" reaches the desktop as text; the
+// timers carry the application's name.
 TEST_F(DesktopReminderTest, StopsFinishBeforeTheNewTimerAndTextsAreNeverOptions) {
-    engine::DesktopDevice device((dir / "data").string(), clock);
+    engine::DesktopDevice device((dir / "data").string(), clock, "testgame");
     device.cancelAllNotifications();
     device.cancelAllNotifications();
     device.scheduleNotification(reminder("-u critical", "--help"));
     const std::vector<std::string> lines = calls(3);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "systemctl [--user] [stop] [pyxalo-reminder-*.timer]");
-    EXPECT_EQ(lines[1], "systemctl [--user] [stop] [pyxalo-reminder-*.timer]");
-    EXPECT_EQ(lines[2].rfind("systemd-run [--user]", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[0], "systemctl [--user] [stop] [testgame-reminder-*.timer]");
+    EXPECT_EQ(lines[1], "systemctl [--user] [stop] [testgame-reminder-*.timer]");
+    EXPECT_EQ(lines[2].rfind("systemd-run [--user] [--quiet] [--unit=testgame-reminder-", 0), 0u) << lines[2];
     EXPECT_NE(lines[2].find("[notify-send] [--icon=dialog-information] [--] [-u critical] [--help]"),
               std::string::npos)
         << lines[2];

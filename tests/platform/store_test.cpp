@@ -602,26 +602,27 @@ protected:
                 unsetenv(kVars[i]);
         }
     }
-    static constexpr const char* kVars[] = {"PYXALO_DATA_DIR", "XDG_DATA_HOME", "HOME"};
+    static constexpr const char* kVars[] = {"TESTGAME_DATA_DIR", "XDG_DATA_HOME", "HOME"};
     std::vector<std::optional<std::string>> m_saved;
 };
 
+// The folders are named after the application ("testgame", so $TESTGAME_DATA_DIR).
 TEST_F(DataDirTest, FirstSourceThatIsSetWins) {
     struct Case {
-        const char *cli, *pyxalo, *xdg, *home, *expected;
+        const char *cli, *own, *xdg, *home, *expected;
     } cases[] = {
         {"/cli", "/env", "/xdg", "/home/p", "/cli"},
         {"", "/env", "/xdg", "/home/p", "/env"},
-        {"", "", "/xdg", "/home/p", "/xdg/pyxalo"},
-        {"", nullptr, nullptr, "/home/p", "/home/p/.local/share/pyxalo"},
-        {"", nullptr, "relative/xdg", "/home/p", "/home/p/.local/share/pyxalo"},
+        {"", "", "/xdg", "/home/p", "/xdg/testgame"},
+        {"", nullptr, nullptr, "/home/p", "/home/p/.local/share/testgame"},
+        {"", nullptr, "relative/xdg", "/home/p", "/home/p/.local/share/testgame"},
     };
     for (const Case& c : cases) {
         auto put = [](const char* name, const char* v) { v ? setenv(name, v, 1) : unsetenv(name); };
-        put("PYXALO_DATA_DIR", c.pyxalo);
+        put("TESTGAME_DATA_DIR", c.own);
         put("XDG_DATA_HOME", c.xdg);
         put("HOME", c.home);
-        EXPECT_EQ(engine::resolveDataDir(c.cli), c.expected) << c.cli << " " << (c.pyxalo ? c.pyxalo : "-");
+        EXPECT_EQ(engine::resolveDataDir("testgame", c.cli), c.expected) << c.cli << " " << (c.own ? c.own : "-");
     }
 }
 

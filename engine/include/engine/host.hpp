@@ -13,7 +13,16 @@ namespace engine {
 
 class World;
 
+// Who the application is, where the desktop files or shows it. Both are required.
+struct AppIdentity {
+    // Lower case, e.g. "game": the data folder ($GAME_DATA_DIR, $XDG_DATA_HOME/game,
+    // ~/.local/share/game), its lock ("game.lock") and the reminder timers ("game-reminder-...").
+    std::string name;
+    std::string title;  // the window's title
+};
+
 struct HostOptions {
+    AppIdentity app;
     std::string dataDir;       // from --data-dir (the data folder rule fills the rest)
     std::string lang;          // --lang overrides the device language
     std::string renderer = "auto";
@@ -34,13 +43,12 @@ public:
     virtual bool paused() const = 0;
 };
 
-// One running game per data folder: an advisory lock on "pyxalo.lock" there, held while this object
-// lives. The operating system drops it with the process however that ends, so a crash never leaves
+// One running game per data folder: an advisory lock on "<app>.lock" there (AppIdentity::name), held
+// while this object lives. The operating system drops it with the process however that ends, so a crash never leaves
 // the folder locked. Whatever may write the folder takes it before the store opens; readers need not.
 class DataFolderLock {
 public:
-    static constexpr const char* kFileName = "pyxalo.lock";
-    explicit DataFolderLock(const std::string& dataDir);
+    DataFolderLock(const std::string& dataDir, const std::string& appName);
     ~DataFolderLock();
     DataFolderLock(const DataFolderLock&) = delete;
     DataFolderLock& operator=(const DataFolderLock&) = delete;
@@ -63,8 +71,8 @@ private:
 std::unique_ptr<WindowHost> createDesktop(Services& out, const HostOptions& options, std::string& error);
 // Headless services: the same store file, ICU, a settable clock, recorded devices, no sound.
 void createHeadless(Services& out, const HostOptions& options);
-// The data folder: --data-dir, $PYXALO_DATA_DIR, $XDG_DATA_HOME/pyxalo, ~/.local/share/pyxalo.
-std::string dataFolder(const std::string& cliDataDir);
+// The data folder: --data-dir, then the folder the application's name gives (AppIdentity::name).
+std::string dataFolder(const AppIdentity& app, const std::string& cliDataDir);
 // Writes a 24-bit RGB image as PNG (temporary file, then renamed).
 bool writePng(const RgbImage& image, const std::string& path, std::string& error);
 // The same for a picture with transparency (straight alpha).
