@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/vocabulary.hpp"
 #include "enemies/enemy.hpp"
 #include "enemies/wanderers.hpp"
 #include "engine/components.hpp"
@@ -198,25 +199,25 @@ void AutoPilot::see(GameObject& o, const engine::Camera* camera) {
     if (!o.activeInHierarchy()) return;
     const std::string& tag = o.tag();
     if (tag.empty()) return;
-    if (camera && tag != "bala") {
+    if (camera && tag != game::tags::bala) {
         // Off the screen is out of sight (a little of the edge shows a thing coming in).
         constexpr float edge = 60;
         Vec2 c = camera->worldToCanvas(o.position());
         if (c.x < -edge || c.x > 1080 + edge || c.y < -edge || c.y > 1920 + edge) return;
     }
-    if (tag == "virus") {
+    if (tag == game::tags::virus) {
         auto* e = o.getComponent<game::Enemy>();
         Track* t = follow(o, Kind::Virus, e && e->rey ? kKingValue : kKillValue);
         t->lives = e ? e->vidaEnemy : 1;
         t->dying = e && e->vidaEnemy < 1;
-    } else if (tag == "bala") {
+    } else if (tag == game::tags::bala) {
         if (o.getComponent<game::bala>()) {
             m_bullets.push_back({o.id(), o.position().xy(), o.position().y, m_now});
             m_bulletRadius = colliderRadius(o, m_bulletRadius);
         }
-    } else if (tag == "powerUp") {
+    } else if (tag == game::tags::powerUp) {
         follow(o, Kind::Pickup, kCoinValue);
-    } else if (tag == "Maxpower" || tag == "atomic" || (tag == "Escudo" && o.parent() == nullptr)) {
+    } else if (tag == game::tags::Maxpower || tag == game::tags::atomic || (tag == game::tags::Escudo && o.parent() == nullptr)) {
         follow(o, Kind::Pickup, kPowerValue);
     } else if (o.getComponent<game::balaEnemy>()) {
         follow(o, Kind::Shot, 0);
@@ -565,7 +566,7 @@ AutoplayResult playOneMatch(engine::World& world, const AutoplayOptions& o) {
         gm = game::matchManager();
         if (!gm) continue;
         if (!pilot) {
-            if (GameObject* player = world.find("Player")) {
+            if (GameObject* player = world.find(game::objects::Player)) {
                 pilot = &addPilot(*player, o.profile, o.seed);
                 if (o.maxSeconds) pilot->giveUpAfter = *o.maxSeconds;
             }
@@ -606,7 +607,7 @@ void AutoplayDemo::tick(engine::World& world) {
         else world.loadScene(m_level);
         return;
     }
-    if (GameObject* player = world.find("Player"); player && !player->getComponent<AutoPilot>())
+    if (GameObject* player = world.find(game::objects::Player); player && !player->getComponent<AutoPilot>())
         addPilot(*player, m_profile, uint64_t(m_level) * 7919u + uint64_t(world.time().frameCount));
     if (gm->inigame && !gm->gameStated && gm->door) {
         if (m_wait < 0) m_wait = world.time().unscaledTime + 3;

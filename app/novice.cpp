@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/vocabulary.hpp"
 #include "enemies/enemy.hpp"
 #include "enemies/wanderers.hpp"
 #include "engine/world.hpp"
@@ -41,7 +42,7 @@ float NoviceHands::nextNoise() {
 bool NoviceHands::threatNear() {
     engine::Vec2 me = gameObject().position().xy();
     auto near = [&](engine::GameObject* o, float r) { return (o->position().xy() - me).length() < r; };
-    world().findAllWithTag("virus", m_found);
+    world().findAllWithTag(game::tags::virus, m_found);
     for (engine::GameObject* o : m_found) {
         auto* e = o->getComponent<game::Enemy>();
         if ((!e || e->vidaEnemy >= 1) && near(o, kVirusNear)) return true;

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/autoplay.hpp"
+#include "core/vocabulary.hpp"
 #include "engine/components.hpp"
 #include "engine/game_object.hpp"
 #include "engine/host.hpp"
@@ -126,7 +127,7 @@ private:
             game::GameManager* gm = game::matchManager();
             if (!gm) return "the level has no match manager";
             if (!pilot) {
-                if (engine::GameObject* player = m_world.find("Player")) {
+                if (engine::GameObject* player = m_world.find(game::objects::Player)) {
                     auto& p = player->addComponent<AutoPilot>();
                     if (m_o.maxSeconds) p.giveUpAfter = *m_o.maxSeconds;
                     pilot = true;

@@ -1,5 +1,6 @@
 #include "enemies/enemy.hpp"
 
+#include "core/vocabulary.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
 #include "engine/random.hpp"
@@ -20,14 +21,8 @@ namespace {
 constexpr int kTrailKills = 150;
 constexpr int kVibrateMs = 54;
 
-bool soundOn(const engine::Component& c) { return c.store().getInt("StadoSonido") == 1; }
-
 // The match manager, or null with one warning: the scene is expected to hold it.
-GameManager* manager() {
-    GameManager* gm = matchManager();
-    if (!gm) engine::Log::warnOnce("Enemy.manager", "Enemy: no match manager on \"Manager control\"");
-    return gm;
-}
+GameManager* manager() { return matchManager("Enemy"); }
 
 }  // namespace
 
@@ -112,7 +107,7 @@ void Enemy::fixedUpdate() {
 
 void Enemy::onTriggerEnter(engine::GameObject& other) {
     const std::string& tag = other.tag();
-    if (tag == "player") {
+    if (tag == tags::player) {
         GameManager* gm = manager();
         if (gm && gm->gameStated) {
             world().device().vibrate(kVibrateMs);
@@ -121,7 +116,7 @@ void Enemy::onTriggerEnter(engine::GameObject& other) {
             return;
         }
     }
-    if (tag == "bala") {
+    if (tag == tags::bala) {
         --vidaEnemy;
         if (vidaEnemy > 0 || swich) return;
         if (auto* sr = gameObject().getComponent<engine::SpriteRenderer>()) sr->sprite = death;
@@ -129,7 +124,7 @@ void Enemy::onTriggerEnter(engine::GameObject& other) {
         swich = true;
         if (rey) {
             SetPowerUp();
-            engine::GameObject* bar = find("Bar Mana");
+            engine::GameObject* bar = find(objects::BarMana);
             if (ManaBar* mana = bar ? bar->getComponent<ManaBar>() : nullptr) {
                 mana->UpManaPower();
             } else {
@@ -143,13 +138,13 @@ void Enemy::onTriggerEnter(engine::GameObject& other) {
         SumaPuntos();
         return;
     }
-    if (tag == "Piso" || tag == "Escudo") {
+    if (tag == tags::Piso || tag == tags::Escudo) {
         if (soundOn(*this)) {
             if (engine::AudioSource* out = ouput.get()) out->play();
         }
         if (auto* sr = gameObject().getComponent<engine::SpriteRenderer>()) sr->sprite = death;
         if (auto* ps = gameObject().getComponent<engine::ParticleSystem>()) ps->play();
-        if (tag == "Piso") {
+        if (tag == tags::Piso) {
             invoke("DestruirVirus", 0.1f);
             return;
         }
@@ -187,7 +182,7 @@ void powerUp::describe(engine::FieldVisitor& v) {
 
 void powerUp::start() {
     player = {};
-    if (engine::GameObject* p = findWithTag("player")) {
+    if (engine::GameObject* p = findWithTag(tags::player)) {
         player.id = p->id();
     } else {
         engine::Log::warnOnce("powerUp.player", "powerUp: no object tagged \"player\" to home in on");

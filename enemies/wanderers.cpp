@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/vocabulary.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
 #include "engine/random.hpp"
@@ -19,19 +20,9 @@ namespace {
 
 constexpr int kVibrateMs = 54;
 
-bool soundOn(const engine::Component& c) { return c.store().getInt("StadoSonido") == 1; }
-
-GameManager* manager(const char* who) {
-    GameManager* gm = matchManager();
-    if (!gm)
-        engine::Log::warnOnce(std::string(who) + ".manager",
-                              std::string(who) + ": no match manager on \"Manager control\"");
-    return gm;
-}
-
 // The player ends the match only while it runs; afterwards a touch changes nothing.
 void endMatchOnPlayer(engine::Component& c, const char* who) {
-    GameManager* gm = manager(who);
+    GameManager* gm = matchManager(who);
     if (!gm || !gm->gameStated) return;
     c.world().device().vibrate(kVibrateMs);
     gm->gameStated = false;
@@ -122,7 +113,7 @@ void Vacteria::DestruirEnemy() { world().destroy(gameObject()); }
 
 void Vacteria::onTriggerEnter(engine::GameObject& other) {
     const std::string& tag = other.tag();
-    if (tag == "bala") {
+    if (tag == tags::bala) {
         // No death latch: every further bullet repeats the death and schedules another removal.
         --vidaEnemy;
         burst(gameObject());
@@ -130,15 +121,15 @@ void Vacteria::onTriggerEnter(engine::GameObject& other) {
             showSprite(gameObject(), death);
             invoke("DestruirEnemy", 1.0f);
         }
-    } else if (tag == "player") {
+    } else if (tag == tags::player) {
         endMatchOnPlayer(*this, "Vacteria");
-    } else if (tag == "Escudo") {
+    } else if (tag == tags::Escudo) {
         if (soundOn(*this)) {
             if (engine::AudioSource* a = AudioSource.get()) a->play();
         }
         showSprite(gameObject(), death);
         burst(gameObject());
-        if (GameManager* gm = manager("Vacteria")) gm->AnimacionEScudo();
+        if (GameManager* gm = matchManager("Vacteria")) gm->AnimacionEScudo();
         world().device().vibrate(kVibrateMs);
         invoke("DestruirEnemy", 0.5f);
     }
@@ -193,13 +184,13 @@ void Acaro::RandonPoint() { pickWaypoint(*this, target, "pintE", "Acaro"); }
 void Acaro::DestruirEnemy() { world().destroy(gameObject()); }
 
 void Acaro::onTriggerEnter(engine::GameObject& other) {
-    if (other.tag() != "bala") return;
+    if (other.tag() != tags::bala) return;
     --vidaEnemy;
     if (vidaEnemy > 0) return;
     // No death latch: each bullet in the last second counts as one more kill.
     burst(gameObject());
     if (engine::SpriteRenderer* sr = vidaMuerte.get()) sr->sprite = death;
-    if (GameManager* gm = manager("Acaro")) gm->DowPoint();
+    if (GameManager* gm = matchManager("Acaro")) gm->DowPoint();
     invoke("DestruirEnemy", 1.0f);
 }
 
@@ -216,7 +207,7 @@ void balaEnemy::describe(engine::FieldVisitor& v) {
 
 void balaEnemy::start() {
     player = {};
-    if (engine::GameObject* p = findWithTag("player")) {
+    if (engine::GameObject* p = findWithTag(tags::player)) {
         player.id = p->id();
         target = p->position().xy();
     } else {
@@ -242,7 +233,7 @@ void balaEnemy::DestruirBala() {
 
 void balaEnemy::onTriggerEnter(engine::GameObject& other) {
     const std::string& tag = other.tag();
-    const bool bullet = tag == "bala", hitPlayer = tag == "player", shield = tag == "Escudo";
+    const bool bullet = tag == tags::bala, hitPlayer = tag == tags::player, shield = tag == tags::Escudo;
     if (!bullet && !hitPlayer && !shield) return;
     // A contact does not stop the shot: it flies on until its removal and may touch something else.
     burst(gameObject());
@@ -262,7 +253,7 @@ void SmartEnemy::describe(engine::FieldVisitor& v) {
 
 void SmartEnemy::start() {
     player = {};
-    if (engine::GameObject* p = findWithTag("player")) {
+    if (engine::GameObject* p = findWithTag(tags::player)) {
         player.id = p->id();
     } else {
         engine::Log::warnOnce("SmartEnemy.player", "SmartEnemy: no object tagged \"player\" to follow");

@@ -5,6 +5,7 @@
 #include "core/language.hpp"
 #include "core/player_data.hpp"
 #include "core/shown_texts.hpp"
+#include "core/vocabulary.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
 #include "engine/store.hpp"
@@ -16,9 +17,6 @@
 namespace game {
 
 namespace {
-
-// Read at the moment of playing: the player can switch sound off in the middle of a match.
-bool soundOn(const engine::Component& c) { return c.store().getInt("StadoSonido") == 1; }
 
 // An unset designer reference skips its step; the designer hears about it once.
 template <class Ref>
@@ -84,13 +82,6 @@ const LadderStep kLadder[] = {
 };
 
 }  // namespace
-
-GameManager* matchManager() {
-    engine::World* w = engine::World::current();
-    if (!w) return nullptr;
-    engine::GameObject* o = w->find("Manager control");
-    return o ? o->getComponent<GameManager>() : nullptr;
-}
 
 void GameManager::possibleTexts(const engine::TextSink& sink) const {
     for (const auto* ref : {&puntos, &puntosDeath, &totalMoney}) offerText(sink, *ref, kWidestCount);
@@ -230,7 +221,7 @@ void playRecordSound(GameManager& gm) {
 
 // "New Record" is the badge itself or a descendant of it, so it can only be found once the badge shows.
 void setMedal(GameManager& gm, engine::SpriteRef medal) {
-    engine::GameObject* o = gm.find("New Record");
+    engine::GameObject* o = gm.find(objects::NewRecord);
     engine::Image* img = o ? o->getComponent<engine::Image>() : nullptr;
     if (!img) {
         engine::Log::warnOnce("GameManager.New Record", "GameManager: no active \"New Record\" with an image");
@@ -278,12 +269,8 @@ void GameManager::EfectPoint() {
 }
 
 void GameManager::SumarMonedasTotales() {
-    engine::GameObject* player = find("Player");
-    timeBala* weapon = player ? player->getComponent<timeBala>() : nullptr;
-    if (!weapon) {
-        engine::Log::warnOnce("GameManager.Player", "GameManager: no \"Player\" with a timeBala to bank coins from");
-        return;
-    }
+    timeBala* weapon = playerWeapon(*this);
+    if (!weapon) return;
     addToCounter(store(), "monedas", weapon->monedas);
 }
 
@@ -320,7 +307,7 @@ void GameManager::DowPoint() {
     playAnim(textAnimation, "textAnimation");
     if (spoVelo <= 4.0f) spoVelo += 0.03f;
 
-    engine::GameObject* spawner = find("Spanw Virus");
+    engine::GameObject* spawner = find(objects::SpanwVirus);
     Spawvirus* sp = spawner ? spawner->getComponent<Spawvirus>() : nullptr;
     if (sp)
         sp->GenerarVirus();

@@ -2,6 +2,7 @@
 // Runs one match in a level: waiting, running, over; the score; the speed bonus of new viruses; the
 // game-over panel with its count-up and the three-place record table; kill accounting and the
 // achievement ladder; banking the match's coins.
+#include "core/vocabulary.hpp"
 #include "engine/component.hpp"
 #include "engine/components.hpp"
 #include "menu/musi_efect.hpp"
@@ -80,8 +81,5 @@ public:
     engine::ClipRef overSound;
     bool SichOversound = false;
 };
-
-// The match manager on "Manager control", or null.
-GameManager* matchManager();
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/vocabulary.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
 #include "engine/random.hpp"
@@ -41,13 +42,10 @@ void Spawvirus::start() {
 }
 
 void Spawvirus::GenerarVirus() {
-    GameManager* gm = matchManager();
-    if (!gm) {
-        engine::Log::warnOnce("Spawvirus.Manager control", "Spawvirus: no \"Manager control\" with a GameManager");
-        return;
-    }
+    GameManager* gm = matchManager("Spawvirus");
+    if (!gm) return;
     if (!gm->gameStated) return;
-    numVirus = world().countWithTag("virus");
+    numVirus = world().countWithTag(tags::virus);
     if (numVirus > 3) return;
     if (gm->virusMuertos < kLateKills || numVirus <= 2) SpanwVirus();
 }

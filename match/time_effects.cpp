@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/vocabulary.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
 #include "engine/time.hpp"
@@ -111,8 +112,7 @@ void touchTuto::describe(engine::FieldVisitor& v) {
 
 // At most one hint schedule: it exists only while the match runs and nobody touches the screen.
 void touchTuto::update() {
-    GameManager* gm = matchManager();
-    if (!gm) engine::Log::warnOnce("touchTuto.Manager control", "touchTuto: no \"Manager control\" with a GameManager");
+    GameManager* gm = matchManager("touchTuto");
     if (input().touchCount() > 0 || !gm || !gm->gameStated) {
         cancelInvoke();
         return;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/shown_texts.hpp"
+#include "core/vocabulary.hpp"
 #include "engine/device.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
@@ -24,8 +25,6 @@ constexpr int kCapsules = 7;
 // Display names in capsule order; index 0 is capsule 1.
 constexpr std::array<const char*, kCapsules> kDisplayNames = {"Re-12",    "Apotx-18", "S4-98",       "Tex-1l",
                                                               "Fortex-18", "Lagenda", "Golden Rx-19"};
-
-bool soundOn(const engine::Component& c) { return c.store().getInt("StadoSonido") == 1; }
 
 // The UI image of a scene object looked up by name, or null with one warning per object name.
 engine::Image* imageOf(const engine::Component& c, const char* objectName) {
@@ -125,7 +124,7 @@ void Menu::start() {
     engine::Store& s = store();
     runFirstStart(s);
 
-    if (s.getInt("StadoMusic") == 1) {
+    if (musicOn(s)) {
         int i = random().rangeInt(0, int(iniMusica.size()));
         if (iniMusica.empty()) {
             engine::Log::warnOnce("Menu.iniMusica", "Menu: no menu music clips");
@@ -185,7 +184,7 @@ void Menu::VerificarSelection() {
     }
 }
 
-void Menu::VerificarMusica() { setActive(musicaIni, store().getInt("StadoMusic") == 1, "musicaIni"); }
+void Menu::VerificarMusica() { setActive(musicaIni, musicOn(*this), "musicaIni"); }
 
 void Menu::SelectSound() {
     if (!soundOn(*this)) return;

@@ -1,5 +1,6 @@
 #include "menu/musi_efect.hpp"
 
+#include "core/vocabulary.hpp"
 #include "engine/log.hpp"
 #include "engine/random.hpp"
 #include "engine/store.hpp"
@@ -19,7 +20,7 @@ void MusiEfect::describe(engine::FieldVisitor& v) {
 
 void MusiEfect::start() {
     BackgroundMusiSistem();
-    if (store().getInt("StadoSonido") == 1 && store().getInt("StadoMusic") == 0) {
+    if (soundOn(*this) && store().getInt(keys::StadoMusic) == 0) {
         if (engine::AudioSource* s = sonidoSalida.get()) {
             s->setClip(iniSonido);
             s->play();
@@ -34,12 +35,9 @@ void MusiEfect::BackgroundMusiSistem() {
     // Both clips are drawn before any test, so that every call takes the same share of the random stream.
     const int a = random().rangeInt(0, int(iniMusica.size()));
     const int b = random().rangeInt(0, int(finMusica.size()));
-    if (store().getInt("StadoMusic") != 1) return;
-    GameManager* gm = matchManager();
-    if (!gm) {
-        engine::Log::warnOnce("MusiEfect.Manager control", "MusiEfect: no \"Manager control\" with a GameManager");
-        return;
-    }
+    if (!musicOn(*this)) return;
+    GameManager* gm = matchManager("MusiEfect");
+    if (!gm) return;
     const std::vector<engine::ClipRef>* clips = nullptr;
     int pick = 0;
     if (gm->virusMuertos == 0) {

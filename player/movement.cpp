@@ -1,5 +1,6 @@
 #include "player/movement.hpp"
 
+#include "core/vocabulary.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
 #include "engine/time.hpp"
@@ -57,11 +58,8 @@ void FalowPlayer::describe(engine::FieldVisitor& v) {
 }
 
 void FalowPlayer::start() {
-    engine::GameObject* target = find("Player");
-    if (!target) {
-        engine::Log::warnOnce("FalowPlayer:player", "FalowPlayer: no object \"Player\" to follow");
-        return;
-    }
+    engine::GameObject* target = playerObject(*this);
+    if (!target) return;
     player.id = target->id();
     offset = gameObject().position() - target->position();
 }

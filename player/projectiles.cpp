@@ -1,5 +1,6 @@
 #include "player/projectiles.hpp"
 
+#include "core/vocabulary.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
 #include "engine/world.hpp"
@@ -32,12 +33,8 @@ void bala::Reiniciar() {
 }
 
 void bala::Destruir() {
-    engine::GameObject* player = find("Player");
-    timeBala* weapon = player ? player->getComponent<timeBala>() : nullptr;
-    if (!weapon) {
-        engine::Log::warnOnce("bala:player", "bala: no weapon on \"Player\" to return the bullet to");
-        return;
-    }
+    timeBala* weapon = playerWeapon(*this);
+    if (!weapon) return;
     weapon->ReturnObjToPool(gameObject());
 }
 
@@ -65,8 +62,8 @@ void boom::start() {
 }
 
 void boom::onTriggerEnter(engine::GameObject& other) {
-    if (other.tag() != "virus" && other.tag() != "techo") return;
-    engine::GameObject* holder = find("SlowMotion");
+    if (other.tag() != tags::virus && other.tag() != tags::techo) return;
+    engine::GameObject* holder = find(objects::SlowMotion);
     if (slowMotion* slow = holder ? holder->getComponent<slowMotion>() : nullptr) slow->DoSlowMotion();
     else engine::Log::warnOnce("boom:slow", "boom: no slowMotion on \"SlowMotion\"");
     world().device().vibrate(53);

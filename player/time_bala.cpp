@@ -5,6 +5,7 @@
 
 #include "core/player_data.hpp"
 #include "core/shown_texts.hpp"
+#include "core/vocabulary.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
 #include "engine/store.hpp"
@@ -28,9 +29,6 @@ constexpr CapsuleRow kCapsules[] = {
 };
 
 bool inTable(int capsule) { return capsule >= 1 && capsule <= 7; }
-
-// Read at the moment of playing: the flag can change between two sounds.
-bool soundOn(const engine::Component& c) { return c.store().getInt("StadoSonido") == 1; }
 
 }  // namespace
 
@@ -110,11 +108,8 @@ void timeBala::start() {
 }
 
 void timeBala::update() {
-    GameManager* manager = matchManager();
-    if (!manager) {
-        engine::Log::warnOnce("timeBala:manager", "timeBala: no match manager on \"Manager control\"");
-        return;
-    }
+    GameManager* manager = matchManager("timeBala");
+    if (!manager) return;
     if (!manager->gameStated) return;
     if (time().time < timeToShot) return;
     ShotCura();
@@ -183,19 +178,19 @@ void timeBala::OffEscudo() {
 void timeBala::onTriggerEnter(engine::GameObject& other) {
     const std::string tag = other.tag();
     // Destruction waits for the end of the frame, so the later tests still see the pick-up.
-    if (tag == "powerUp") {
+    if (tag == tags::powerUp) {
         if (engine::AudioSource* s = ouputMoney.get()) s->setClip(GetMoneySound);
         world().destroy(other);
         if (soundOn(*this))
             if (engine::AudioSource* s = ouputMoney.get()) s->play();
         monedas = saturatingAdd(monedas, 1);
         if (engine::Text* t = monedastxt.get()) t->setText(std::to_string(monedas));
-    } else if (tag == "Escudo") {
+    } else if (tag == tags::Escudo) {
         world().destroy(other);
         if (engine::GameObject* shield = escudo.get()) shield->setActive(true);
         invoke("OffEscudo", 4);
     }
-    if (tag == "Maxpower") {
+    if (tag == tags::Maxpower) {
         if (engine::AudioSource* s = AudioSource.get()) s->setClip(metraSound);
         world().destroy(other);
         if (soundOn(*this))
@@ -203,7 +198,7 @@ void timeBala::onTriggerEnter(engine::GameObject& other) {
         if (inTable(selectedCap)) shotBetw = 0.2f;
         invoke("OffMaxPower", 4.5f);
     }
-    if (tag == "atomic") {
+    if (tag == tags::atomic) {
         if (engine::AudioSource* s = AudioSource.get()) s->setClip(atomicSound);
         if (soundOn(*this))
             if (engine::AudioSource* s = AudioSource.get()) s->play();

@@ -178,7 +178,7 @@ void publish(engine::World& world, const engine::FrameTiming& timing, bool keepT
     int coins = 0;
     bool hasPlayer = false;
     engine::Vec3 at;
-    if (engine::GameObject* player = world.find("Player")) {
+    if (engine::GameObject* player = world.find(game::objects::Player)) {
         hasPlayer = true;
         at = player->position();
         if (const auto* weapon = player->getComponent<game::timeBala>()) coins = weapon->monedas;
@@ -223,7 +223,7 @@ EMSCRIPTEN_KEEPALIVE int pyxalo_control_rect(const char* op, float* out) {
 // The joystick the capsule follows: its centre and radius.
 EMSCRIPTEN_KEEPALIVE int pyxalo_joystick(float* out) {
     engine::World* w = engine::World::current();
-    engine::GameObject* player = w ? w->find("Player") : nullptr;
+    engine::GameObject* player = w ? w->find(game::objects::Player) : nullptr;
     const auto* mover = player ? player->getComponent<game::Player3DExample>() : nullptr;
     const engine::Joystick* js = mover ? mover->joystick.get() : nullptr;
     engine::GameObject* bg = js ? js->background.get() : nullptr;

@@ -58,6 +58,25 @@ TEST(GameManagerStates, NoManagerMeansNull) {
     EXPECT_EQ(game::matchManager(), nullptr);
 }
 
+// Whoever looks for the manager or the player and finds none says so once, however often it looks.
+TEST(GameManagerStates, AMissingManagerOrPlayerIsSaidOncePerAsker) {
+    test::Harness h(matchtest::fixtureContent());
+    h.loadSceneJson(R"({"objects": [{"name": "Manager control"}, {"name": "Asker", "components": [{"type": "Camera"}]}]})");
+    h.frames(1);
+    ASSERT_NE(h.find("Asker"), nullptr);
+    const engine::Component& asker = *h.find("Asker")->components().front();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(game::matchManager("LookupA"), nullptr);
+        EXPECT_EQ(game::matchManager("LookupB"), nullptr);
+        EXPECT_EQ(game::playerObject(asker), nullptr);
+        EXPECT_EQ(game::playerWeapon(asker), nullptr);
+    }
+    EXPECT_EQ(h.logCount("LookupA: no match manager on \"Manager control\""), 1);
+    EXPECT_EQ(h.logCount("LookupB: no match manager on \"Manager control\""), 1);
+    EXPECT_EQ(h.logCount("Camera: no object \"Player\""), 1);
+    EXPECT_EQ(h.logCount("Camera: no \"Player\" with a timeBala"), 1);
+}
+
 // --- record table ---
 
 struct RecordCase {
