@@ -1,7 +1,9 @@
 #include "match/game_manager.hpp"
 
+#include <iterator>
 #include <string>
 
+#include "core/achievement_names.hpp"
 #include "core/language.hpp"
 #include "core/player_data.hpp"
 #include "core/shown_texts.hpp"
@@ -57,36 +59,27 @@ void showNumber(const engine::ComponentRef<engine::Text>& ref, const char* field
 // The achievement ladder, climbed in this order. A step is only looked at once every step before
 // it is unlocked.
 struct LadderStep {
-    const char* flag;
-    bool lifetime;  // the condition reads the lifetime kills, not this match's
+    const AchievementName& achievement;  // its store flag and its name in the eleven languages
+    bool lifetime;                       // the condition reads the lifetime kills, not this match's
     int32_t threshold;
     const char* points;
-    LocalizedText name;
 };
 
-// Columns: Spanish, English, Portuguese, French, Italian, German, Japanese, Indonesian, Korean,
-// Chinese, Russian.
-const LadderStep kLadder[] = {
-    {"Principiante", false, 120, "120 puntos",
-     {"Principiante", "Beginner", "Iniciante", "Débutant", "principiante", "Anfänger", "初心者", "Pemula", "초보자",
-      "初學者", "начинающий"}},
-    {"Guerrero", false, 200, "200 puntos",
-     {"Guerrero", "Warrior", "Guerreiro", "Guerrier", "guerriero", "Krieger", "戦士", "Prajurit", "전사", "勇士", "воин"}},
-    {"Profesional", false, 250, "250 puntos",
-     {"Profesional", "Professional", "Profissional", "Professionnel", "professionale", "Professionell", "専門家",
-      "Profesional", "프로페셔널", "專業的", "профессиональный"}},
-    {"Leyenda", false, 400, "400 puntos",
-     {"Leyenda", "Legend", "Lenda", "Légende", "leggenda", "Legende", "伝説", "Legenda", "범례", "圖例", "легенда"}},
-    {"Asesino", true, 10000, "10.000",
-     {"Enemy", "Enemy", "Enemy", "Enemy", "Enemy", "Enemy", "Enemy", "Enemy", "Enemy", "Enemy", "Enemy"}},
+constexpr LadderStep kLadder[] = {
+    {kAchievementNames[0], false, 120, "120 puntos"},
+    {kAchievementNames[1], false, 200, "200 puntos"},
+    {kAchievementNames[2], false, 250, "250 puntos"},
+    {kAchievementNames[3], false, 400, "400 puntos"},
+    {kAchievementNames[4], true, 10000, "10.000"},
 };
+static_assert(std::size(kLadder) == std::size(kAchievementNames), "a ladder step for every achievement");
 
 }  // namespace
 
 void GameManager::possibleTexts(const engine::TextSink& sink) const {
     for (const auto* ref : {&puntos, &puntosDeath, &totalMoney}) offerText(sink, *ref, kWidestCount);
     for (const LadderStep& step : kLadder) {
-        offerText(sink, logroName, pick(step.name, currentGameLanguage()));
+        offerText(sink, logroName, pick(step.achievement.name, currentGameLanguage()));
         offerText(sink, logroCont, step.points);
     }
 }
@@ -315,16 +308,16 @@ void GameManager::DowPoint() {
         engine::Log::warnOnce("GameManager.Spanw Virus", "GameManager: no \"Spanw Virus\" with a Spawvirus");
 
     for (const LadderStep& step : kLadder) {
-        if (st.getInt(step.flag) != 0) continue;
+        if (st.getInt(step.achievement.flag) != 0) continue;
         const int32_t count = step.lifetime ? st.getInt("virusDth") : virusMuertos;
         if (count < step.threshold) return;
         // The flag and the count in one commit, so that "logro" always counts the flags set.
-        st.setValues({{step.flag, 1}, {"logro", saturatingAdd(st.getInt("logro"), 1)}});
+        st.setValues({{step.achievement.flag, 1}, {"logro", saturatingAdd(st.getInt("logro"), 1)}});
         setShown(logroMessg, "logroMessg", true);
         playSound(ouptLogroSound, "ouptLogroSound");
         playParticles(recordParticule, "recordParticule");
         playAnim(logroAni, "logroAni");
-        if (engine::Text* t = need(logroName, "logroName")) t->setText(std::string(pick(step.name, currentGameLanguage())));
+        if (engine::Text* t = need(logroName, "logroName")) t->setText(std::string(pick(step.achievement.name, currentGameLanguage())));
         if (engine::Text* t = need(logroCont, "logroCont")) t->setText(step.points);
         return;
     }

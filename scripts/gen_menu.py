@@ -73,16 +73,12 @@ TEXTS = {
                  "코인이 부족합니다", "金幣不足", "Не хватает монет"],
     "free": ["GRATIS", "FREE", "GRÁTIS", "OFFERT", "GRATIS", "GRATIS",
              "無料", "GRATIS", "무료", "免費", "ДАРОМ"],
-    # The achievement names of the in-match pop-up, so that the screen and the pop-up agree.
-    "Principiante": ["Principiante", "Beginner", "Iniciante", "Débutant", "principiante", "Anfänger",
-                     "初心者", "Pemula", "초보자", "初學者", "начинающий"],
-    "Guerrero": ["Guerrero", "Warrior", "Guerreiro", "Guerrier", "guerriero", "Krieger",
-                 "戦士", "Prajurit", "전사", "勇士", "воин"],
-    "Profesional": ["Profesional", "Professional", "Profissional", "Professionnel", "professionale",
-                    "Professionell", "専門家", "Profesional", "프로페셔널", "專業的", "профессиональный"],
-    "Leyenda": ["Leyenda", "Legend", "Lenda", "Légende", "leggenda", "Legende",
-                "伝説", "Legenda", "범례", "圖例", "легенда"],
 }
+# The achievement names, from the table the match's pop-up is generated from, so that the screen and
+# the pop-up agree.
+with open(os.path.join(HERE, "..", "core", "achievement_names.json"), encoding="utf-8") as _f:
+    for _name in json.load(_f)["names"]:
+        TEXTS[_name["flag"]] = _name["texts"]
 for key, row in TEXTS.items():
     assert len(row) == len(COLUMNS), key
 
