@@ -555,8 +555,8 @@ AutoplayResult playOneMatch(engine::World& world, const AutoplayOptions& o) {
     ++frames;
     if (engine::Button* b = findControl(world, "JugarGame" + std::to_string(o.level))) b->press();
     else world.loadScene(o.level);
-    int32_t killsBefore = world.store().getInt("virusDth");
-    int32_t coinsBefore = world.store().getInt("monedas");
+    int32_t killsBefore = world.store().getInt(game::keys::virusDth);
+    int32_t coinsBefore = world.store().getInt(game::keys::monedas);
     AutoPilot* pilot = nullptr;
     double startedAt = -1, endedAt = -1;
     game::GameManager* gm = nullptr;
@@ -584,13 +584,13 @@ AutoplayResult playOneMatch(engine::World& world, const AutoplayOptions& o) {
     r.line = {{"level", o.level},
               {"seed", o.seed},
               {"score", gm->virusMuertos},
-              {"kills", int64_t(st.getInt("virusDth")) - killsBefore},
+              {"kills", int64_t(st.getInt(game::keys::virusDth)) - killsBefore},
               // What was banked: a coin picked up after the fatal contact counts on the field, not in the bank.
-              {"coins", int64_t(st.getInt("monedas")) - coinsBefore},
+              {"coins", int64_t(st.getInt(game::keys::monedas)) - coinsBefore},
               {"seconds", std::round((endedAt - std::max(startedAt, 0.0)) * 100) / 100},
               {"frames", frames},
-              {"records", {st.getInt("Record"), st.getInt("Record2"), st.getInt("Record3")}},
-              {"monedas", st.getInt("monedas")}};
+              {"records", {st.getInt(game::keys::Record), st.getInt(game::keys::Record2), st.getInt(game::keys::Record3)}},
+              {"monedas", st.getInt(game::keys::monedas)}};
     return r;
 }
 

@@ -9,6 +9,8 @@
 #include <set>
 #include <utility>
 
+#include "core/achievement_names.hpp"
+#include "core/vocabulary.hpp"
 #include "engine/audio.hpp"
 #include "engine/components.hpp"
 #include "engine/device.hpp"
@@ -54,13 +56,14 @@ public:
 
 // What the store holds for the check: counts at their widest, every achievement earned.
 void widestStore(engine::Store& s) {
-    for (const char* key : {"monedas", "Record", "Record2", "Record3", "virusDth"}) s.setInt(key, INT32_MAX);
-    for (const char* key : {"Principiante", "Guerrero", "Profesional", "Leyenda", "Asesino"}) s.setInt(key, 1);
-    s.setInt("logro", 5);
-    s.setInt("inicount", 1);
-    s.setInt("ShowCapsule", 1);
-    s.setInt("StadoSonido", 0);
-    s.setInt("StadoMusic", 0);
+    using namespace game::keys;
+    for (std::string_view key : {monedas, Record, Record2, Record3, virusDth}) s.setInt(key, INT32_MAX);
+    for (const game::AchievementName& a : game::kAchievementNames) s.setInt(a.flag, 1);
+    s.setInt(game::keys::logro, 5);
+    s.setInt(game::keys::inicount, 1);
+    s.setInt(game::keys::ShowCapsule, 1);
+    s.setInt(game::keys::StadoSonido, 0);
+    s.setInt(game::keys::StadoMusic, 0);
 }
 
 // The scenes' own log lines would bury the report; warnings and errors still go where they went.

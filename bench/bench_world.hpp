@@ -6,6 +6,7 @@
 
 #include "app/identity.hpp"
 #include "app/register.hpp"
+#include "core/vocabulary.hpp"
 #include "engine/host.hpp"
 #include "engine/log.hpp"
 #include "engine/world.hpp"
@@ -34,10 +35,10 @@ struct BenchWorld {
         ho.dataDir = dir;
         engine::createHeadless(services, ho);
         // A player who has been through the menu once.
-        services.store->setInt("inicount", 1);
-        services.store->setInt("ShowCapsule", 1);
-        services.store->setInt("StadoSonido", 1);
-        services.store->setInt("StadoMusic", 1);
+        services.store->setInt(game::keys::inicount, 1);
+        services.store->setInt(game::keys::ShowCapsule, 1);
+        services.store->setInt(game::keys::StadoSonido, 1);
+        services.store->setInt(game::keys::StadoMusic, 1);
         world = std::make_unique<engine::World>(services, *content, 1);
         world->drawEveryFrame = false;
     }

@@ -16,10 +16,36 @@ namespace game {
 class GameManager;
 class timeBala;
 
-// The player data store: what the save file holds. Each key is an integer unless marked as text.
+// The player data store: everything the save file holds. Each key is an integer unless marked as
+// text; a key never written reads as 0 (or an empty text).
 namespace keys {
+inline constexpr std::string_view inicount = "inicount";        // 1 once the first start has set up the keys below
 inline constexpr std::string_view StadoSonido = "StadoSonido";  // sound effects: 1 on, 0 off
 inline constexpr std::string_view StadoMusic = "StadoMusic";    // music: 1 on, 0 off
+inline constexpr std::string_view monedas = "monedas";          // the coin bank
+inline constexpr std::string_view Record = "Record";            // the record table: best score,
+inline constexpr std::string_view Record2 = "Record2";          // second
+inline constexpr std::string_view Record3 = "Record3";          // and third
+inline constexpr std::string_view virusDth = "virusDth";        // viruses killed in the player's lifetime
+inline constexpr std::string_view ShowCapsule = "ShowCapsule";  // the capsule flown, 1 to 7 in the shop's order
+inline constexpr std::string_view SlecPlayer = "SlecPlayer";    // the character chosen, 0 to 2
+inline constexpr std::string_view OldTime = "OldTime";          // text: the day the daily bonus was last claimed
+inline constexpr std::string_view logro = "logro";              // how many achievements are earned
+// Capsules bought in the shop (1 bought, 0 not), in the shop's order; the first capsule is free.
+inline constexpr std::string_view null = "null";
+inline constexpr std::string_view capsula2 = "capsula2";
+inline constexpr std::string_view capsula3 = "capsula3";
+inline constexpr std::string_view capsula4 = "capsula4";
+inline constexpr std::string_view capsula5 = "capsula5";
+inline constexpr std::string_view espada = "espada";
+inline constexpr std::string_view esfera = "esfera";
+// Achievements earned (1 earned), in the order they are earned; their names are in
+// core/achievement_names.json under the same flags.
+inline constexpr std::string_view Principiante = "Principiante";
+inline constexpr std::string_view Guerrero = "Guerrero";
+inline constexpr std::string_view Profesional = "Profesional";
+inline constexpr std::string_view Leyenda = "Leyenda";
+inline constexpr std::string_view Asesino = "Asesino";
 }  // namespace keys
 
 // Tags of scene objects.

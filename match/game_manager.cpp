@@ -73,6 +73,10 @@ constexpr LadderStep kLadder[] = {
     {kAchievementNames[4], true, 10000, "10.000"},
 };
 static_assert(std::size(kLadder) == std::size(kAchievementNames), "a ladder step for every achievement");
+static_assert(kAchievementNames[0].flag == keys::Principiante && kAchievementNames[1].flag == keys::Guerrero &&
+                  kAchievementNames[2].flag == keys::Profesional && kAchievementNames[3].flag == keys::Leyenda &&
+                  kAchievementNames[4].flag == keys::Asesino,
+              "the achievements' table names the store's flags");
 
 }  // namespace
 
@@ -159,7 +163,7 @@ void GameManager::start() {
     setShown(overPanel, "overPanel", false);
     assignClip(OutpSound, "OutpSound", soundRecor);
     assignClip(OuputRisa, "OuputRisa", upRisaClip);
-    showNumber(totalMoney, "totalMoney", store().getInt("monedas"));
+    showNumber(totalMoney, "totalMoney", store().getInt(keys::monedas));
     assignClip(ouptLogroSound, "ouptLogroSound", logroSound);
     assignClip(OuputFinish, "OuputFinish", finishiSound);
     assignClip(oupCountSOund, "oupCountSOund", countCLit);
@@ -229,46 +233,46 @@ void GameManager::EfectPoint() {
     const int32_t s = virusMuertos;
     engine::Store& st = store();
     door = true;
-    Record1 = st.getInt("Record");
-    Record2 = st.getInt("Record2");
-    Record3 = st.getInt("Record3");
+    Record1 = st.getInt(keys::Record);
+    Record2 = st.getInt(keys::Record2);
+    Record3 = st.getInt(keys::Record3);
     showNumber(puntosDeath, "puntosDeath", s);
     // Ties take no place: a score equal to a stored place leaves the table as it is.
     if (s > Record1) {
         setShown(recordImage, "recordImage", true);
         // One commit for the three places: a table cut short would hold one score twice.
-        st.setValues({{"Record2", Record1}, {"Record3", Record2}, {"Record", s}});
+        st.setValues({{keys::Record2, Record1}, {keys::Record3, Record2}, {keys::Record, s}});
         setMedal(*this, oro);
-        Record1 = st.getInt("Record");
+        Record1 = st.getInt(keys::Record);
         playRecordSound(*this);
         setShown(startPrimero, "startPrimero", true);
     } else if (s != Record1 && s > Record2) {
         setShown(recordImage, "recordImage", true);
         setMedal(*this, plata);
-        st.setValues({{"Record3", Record2}, {"Record2", s}});
-        Record2 = st.getInt("Record2");
+        st.setValues({{keys::Record3, Record2}, {keys::Record2, s}});
+        Record2 = st.getInt(keys::Record2);
         playRecordSound(*this);
         setShown(startSegundo, "startSegundo", true);
     } else if (s > Record3 && s != Record2 && s != Record1) {
         setShown(recordImage, "recordImage", true);
         setMedal(*this, bronce);
-        st.setInt("Record3", s);
+        st.setInt(keys::Record3, s);
         playRecordSound(*this);
         setShown(starTercero, "starTercero", true);
     } else {
         playParticles(countParticule, "countParticule");
     }
-    showNumber(totalMoney, "totalMoney", st.getInt("monedas"));
+    showNumber(totalMoney, "totalMoney", st.getInt(keys::monedas));
 }
 
 void GameManager::SumarMonedasTotales() {
     timeBala* weapon = playerWeapon(*this);
     if (!weapon) return;
-    addToCounter(store(), "monedas", weapon->monedas);
+    addToCounter(store(), keys::monedas, weapon->monedas);
 }
 
 void GameManager::AnimacionEScudo() {
-    switch (store().getInt("SlecPlayer")) {
+    switch (store().getInt(keys::SlecPlayer)) {
         case 0: playAnim(colisionEscudo1, "colisionEscudo1"); break;
         case 1: playAnim(colisionEscudo2, "colisionEscudo2"); break;
         case 2: playAnim(colisionEscudo3, "colisionEscudo3"); break;
@@ -295,7 +299,7 @@ void GameManager::DowPoint() {
     engine::Store& st = store();
     virusMuertos = saturatingAdd(virusMuertos, 1);
     if (MusiEfect* m = need(comproMusi, "comproMusi")) m->BackgroundMusiSistem();
-    addToCounter(st, "virusDth", 1);
+    addToCounter(st, keys::virusDth, 1);
     showNumber(puntos, "puntos", virusMuertos);
     playAnim(textAnimation, "textAnimation");
     if (spoVelo <= 4.0f) spoVelo += 0.03f;
@@ -309,10 +313,10 @@ void GameManager::DowPoint() {
 
     for (const LadderStep& step : kLadder) {
         if (st.getInt(step.achievement.flag) != 0) continue;
-        const int32_t count = step.lifetime ? st.getInt("virusDth") : virusMuertos;
+        const int32_t count = step.lifetime ? st.getInt(keys::virusDth) : virusMuertos;
         if (count < step.threshold) return;
         // The flag and the count in one commit, so that "logro" always counts the flags set.
-        st.setValues({{step.achievement.flag, 1}, {"logro", saturatingAdd(st.getInt("logro"), 1)}});
+        st.setValues({{step.achievement.flag, 1}, {keys::logro, saturatingAdd(st.getInt(keys::logro), 1)}});
         setShown(logroMessg, "logroMessg", true);
         playSound(ouptLogroSound, "ouptLogroSound");
         playParticles(recordParticule, "recordParticule");

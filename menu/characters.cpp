@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/shown_texts.hpp"
+#include "core/vocabulary.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
 #include "engine/store.hpp"
@@ -48,7 +49,7 @@ void selectPlayer::possibleTexts(const engine::TextSink& sink) const {
 }
 
 void selectPlayer::start() {
-    incremen = store().getInt("SlecPlayer");
+    incremen = store().getInt(keys::SlecPlayer);
     MostrarPlayer();
 }
 
@@ -71,7 +72,7 @@ void selectPlayer::MostrarPlayer() {
 
 void selectPlayer::Seleccionar() {
     if (engine::Animation* anim = textAniName.get()) anim->play();
-    store().setInt("SlecPlayer", incremen);
+    store().setInt(keys::SlecPlayer, incremen);
 }
 
 void comproPlayer::describe(engine::FieldVisitor& v) {
@@ -83,6 +84,6 @@ void comproPlayer::describe(engine::FieldVisitor& v) {
 
 void comproPlayer::start() { Comprobar(); }
 
-void comproPlayer::Comprobar() { showModel("comproPlayer", store().getInt("SlecPlayer"), stand, guerrero, mago); }
+void comproPlayer::Comprobar() { showModel("comproPlayer", store().getInt(keys::SlecPlayer), stand, guerrero, mago); }
 
 }  // namespace game

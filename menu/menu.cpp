@@ -154,17 +154,17 @@ void Menu::possibleTexts(const engine::TextSink& sink) const {
 }
 
 void Menu::MostrarRecord() {
-    record = store().getInt("Record");
-    record2 = store().getInt("Record2");
-    record3 = store().getInt("Record3");
+    record = store().getInt(keys::Record);
+    record2 = store().getInt(keys::Record2);
+    record3 = store().getInt(keys::Record3);
     if (engine::Text* t = record1Txt.get()) t->setText(std::to_string(record));
     if (engine::Text* t = record2Txt.get()) t->setText(std::to_string(record2));
     if (engine::Text* t = record3Txt.get()) t->setText(std::to_string(record3));
 }
 
 void Menu::VerificarSelection() {
-    selectedCap = store().getInt("ShowCapsule");
-    monedas = store().getInt("monedas");
+    selectedCap = store().getInt(keys::ShowCapsule);
+    monedas = store().getInt(keys::monedas);
     if (engine::Text* t = moneyTotalTxt.get()) t->setText(std::to_string(monedas));
 
     const std::array<engine::SpriteRef, kCapsules> pictures = {cap1, cap2, cap3, cap4, cap5, spada, sfera};
@@ -205,7 +205,7 @@ void Menu::select(int capsule) {
     if (engine::Image* img = imageOf(*this, "ShowCapsule")) img->setSprite(pictures[i]);
     if (engine::Animation* anim = showCapAni.get()) anim->play();
     if (engine::Text* t = capsulaName.get()) t->setText(kDisplayNames[i]);
-    store().setInt("ShowCapsule", capsule);
+    store().setInt(keys::ShowCapsule, capsule);
     if (soundOn(*this))
         if (engine::AudioSource* out = oupuCompra.get()) {
             out->setClip(sonidoCompra);
@@ -217,7 +217,7 @@ void Menu::buy(int capsule) {
     const std::array<int32_t, kCapsules> prices = {0, price2, price3, price4, price5, priceSpada, priceSfera};
     // Coins can arrive while the menu is open (the daily bonus); a total computed from an older copy
     // would take them away again.
-    if (monedas != store().getInt("monedas")) VerificarSelection();
+    if (monedas != store().getInt(keys::monedas)) VerificarSelection();
 
     const int32_t price = prices[size_t(capsule - 1)];
     engine::AudioSource* out = oupuCompra.get();
@@ -228,7 +228,7 @@ void Menu::buy(int capsule) {
         return;
     }
     // The capsule and its price in one commit: never one without the other.
-    store().setValues({{name[size_t(capsule - 1)], 1}, {"monedas", monedas - price}});
+    store().setValues({{name[size_t(capsule - 1)], 1}, {keys::monedas, monedas - price}});
     select(capsule);
     VerificarSelection();
     if (out && soundOn(*this)) out->play();
@@ -250,8 +250,8 @@ void Menu::ComprarEspada() { buy(6); }
 void Menu::ComprarEsfera() { buy(7); }
 
 void Menu::ComproAudio() {
-    MusicaCompro = store().getInt("StadoMusic");
-    SonidoCompro = store().getInt("StadoSonido");
+    MusicaCompro = store().getInt(keys::StadoMusic);
+    SonidoCompro = store().getInt(keys::StadoSonido);
     if (MusicaCompro == 0 || MusicaCompro == 1)
         if (engine::Image* img = imageOf(*this, "Button Musica")) img->setSprite(MusicaCompro == 1 ? musicaOn : musicaOff);
     if (SonidoCompro == 0 || SonidoCompro == 1)
@@ -259,19 +259,19 @@ void Menu::ComproAudio() {
 }
 
 void Menu::Sonido() {
-    SonidoCompro = store().getInt("StadoSonido");
+    SonidoCompro = store().getInt(keys::StadoSonido);
     if (SonidoCompro != 0 && SonidoCompro != 1) return;
     const bool turnOn = SonidoCompro == 0;
     if (engine::Image* img = imageOf(*this, "Button Sonido")) img->setSprite(turnOn ? sonidOn : sonidOff);
-    store().setInt("StadoSonido", turnOn ? 1 : 0);
+    store().setInt(keys::StadoSonido, turnOn ? 1 : 0);
 }
 
 void Menu::Musica() {
-    MusicaCompro = store().getInt("StadoMusic");
+    MusicaCompro = store().getInt(keys::StadoMusic);
     if (MusicaCompro == 0 || MusicaCompro == 1) {
         const bool turnOn = MusicaCompro == 0;
         if (engine::Image* img = imageOf(*this, "Button Musica")) img->setSprite(turnOn ? musicaOn : musicaOff);
-        store().setInt("StadoMusic", turnOn ? 1 : 0);
+        store().setInt(keys::StadoMusic, turnOn ? 1 : 0);
     }
     VerificarMusica();
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/vocabulary.hpp"
 #include "engine/component.hpp"
 #include "engine/components.hpp"
 
@@ -57,7 +58,10 @@ public:
     engine::ComponentRef<engine::Text> moneyTotalTxt;
     int32_t monedas = 0;
     std::vector<int32_t> checkCompra;
-    std::vector<std::string> name{"null", "capsula2", "capsula3", "capsula4", "capsula5", "espada", "esfera"};
+    std::vector<std::string> name{std::string(keys::null),     std::string(keys::capsula2),
+                                  std::string(keys::capsula3), std::string(keys::capsula4),
+                                  std::string(keys::capsula5), std::string(keys::espada),
+                                  std::string(keys::esfera)};
     int32_t price2 = 200, price3 = 350, price4 = 420, price5 = 600, priceSpada = 850, priceSfera = 1000;
     std::vector<engine::ObjectRef> imageMoney;
     engine::SpriteRef sonidOn, sonidOff;

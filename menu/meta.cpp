@@ -6,6 +6,7 @@
 #include "core/language.hpp"
 #include "core/player_data.hpp"
 #include "core/shown_texts.hpp"
+#include "core/vocabulary.hpp"
 #include "engine/device.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
@@ -24,17 +25,17 @@ using engine::FieldKind;
 namespace {
 
 struct Achievement {
-    const char* flag;
+    std::string_view flag;
     const char* crown;
     const char* trophy;
 };
 
 constexpr std::array<Achievement, 5> kAchievements = {{
-    {"Principiante", "Corona princi", "Trofeo princi"},
-    {"Guerrero", "Corona gue", "Trofeo gue"},
-    {"Profesional", "Corona pro", "Trofeo pro"},
-    {"Leyenda", "Corona leye", "Trofeo leye"},
-    {"Asesino", "Corona ase", "Trofeo ase"},
+    {keys::Principiante, "Corona princi", "Trofeo princi"},
+    {keys::Guerrero, "Corona gue", "Trofeo gue"},
+    {keys::Profesional, "Corona pro", "Trofeo pro"},
+    {keys::Leyenda, "Corona leye", "Trofeo leye"},
+    {keys::Asesino, "Corona ase", "Trofeo ase"},
 }};
 
 constexpr LocalizedText kAssassinDone = {
@@ -85,18 +86,18 @@ void logro::describe(engine::FieldVisitor& v) {
 }
 
 void logro::start() {
-    enemyDeath = store().getInt("virusDth");
-    logrosNum = store().getInt("logro");
+    enemyDeath = store().getInt(keys::virusDth);
+    logrosNum = store().getInt(keys::logro);
 
     for (const Achievement& a : kAchievements) {
         const bool earned = store().getInt(a.flag) != 0;
         setImageSprite(*this, a.crown, earned ? crowOn : crowoff);
         setImageSprite(*this, a.trophy, earned ? trofeOn : trofeOff);
-        if (earned && std::string_view(a.flag) == "Leyenda") engine::Log::game("Datos pref leyenda correcto");
+        if (earned && a.flag == keys::Leyenda) engine::Log::game("Datos pref leyenda correcto");
     }
 
     const GameLanguage lang = currentGameLanguage();
-    if (store().getInt("Asesino") != 0) {
+    if (store().getInt(keys::Asesino) != 0) {
         setText(tituloAsesinoConteni, std::string(pick(kAssassinDone, lang)), "tituloAsesinoConteni");
         setText(tituloAsesino, std::string(pick(kAssassinTitle, lang)), "tituloAsesino");
     } else {
@@ -150,7 +151,7 @@ void diaBonifi::describe(engine::FieldVisitor& v) {
 
 void diaBonifi::start() {
     NowTime = dateTextNow(world());
-    Oldtiempo = store().getText("OldTime");
+    Oldtiempo = store().getText(keys::OldTime);
     if (Oldtiempo == NowTime) {
         if (engine::GameObject* panel = DayRewars.get()) panel->setActive(false);
         else engine::Log::warnOnce("diaBonifi.DayRewars", "diaBonifi: DayRewars is not set");
@@ -176,7 +177,7 @@ void diaBonifi::RecivirRecompensa() {
 
     const int n = random().rangeInt(kBonusMin, kBonusEnd);
     // The coins and the date in one commit: a claim is either made in full or not at all.
-    store().setValues({{"monedas", saturatingAdd(store().getInt("monedas"), n)}, {"OldTime", dateTextNow(world())}});
+    store().setValues({{keys::monedas, saturatingAdd(store().getInt(keys::monedas), n)}, {keys::OldTime, dateTextNow(world())}});
     if (engine::Text* t = setCoindTxt.get()) t->setText(std::to_string(n));
     invoke("DestruirPanel", kPanelDelay);
 

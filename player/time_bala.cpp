@@ -81,7 +81,7 @@ void timeBala::awake() {
     world().unloadUnusedAssets();
     if (engine::GameObject* shield = escudo.get()) shield->setActive(false);
     else engine::Log::warnOnce("timeBala:escudo", "timeBala on \"" + gameObject().name() + "\": no shield object set");
-    selectedCap = store().getInt("ShowCapsule");
+    selectedCap = store().getInt(keys::ShowCapsule);
     // A damaged or hand-edited store must not leave a capsule that fires nothing all match long.
     if (!inTable(selectedCap)) {
         engine::Log::warn("the selected capsule " + std::to_string(selectedCap) +

@@ -184,7 +184,7 @@ void publish(engine::World& world, const engine::FrameTiming& timing, bool keepT
         if (const auto* weapon = player->getComponent<game::timeBala>()) coins = weapon->monedas;
     }
     pyx_publish_state(world.activeSceneName().c_str(), world.activeSceneIndex(), matchState(gm),
-                      gm ? gm->virusMuertos : 0, gm && gm->door ? 1 : 0, coins, world.store().getInt("monedas"), world.time().timeScale,
+                      gm ? gm->virusMuertos : 0, gm && gm->door ? 1 : 0, coins, world.store().getInt(game::keys::monedas), world.time().timeScale,
                       hasPlayer ? 1 : 0, at.x, at.y, dataKept ? 1 : 0, timing.frameMs, keepTimes ? 1 : 0);
 }
 
