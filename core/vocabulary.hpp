@@ -46,6 +46,12 @@ inline constexpr std::string_view Guerrero = "Guerrero";
 inline constexpr std::string_view Profesional = "Profesional";
 inline constexpr std::string_view Leyenda = "Leyenda";
 inline constexpr std::string_view Asesino = "Asesino";
+
+// Every key above, for checks that the game writes nothing else.
+inline constexpr std::string_view all[] = {inicount, StadoSonido, StadoMusic, monedas, Record, Record2, Record3,
+                                           virusDth, ShowCapsule, SlecPlayer, OldTime, logro, null, capsula2,
+                                           capsula3, capsula4, capsula5, espada, esfera, Principiante, Guerrero,
+                                           Profesional, Leyenda, Asesino};
 }  // namespace keys
 
 // Tags of scene objects.

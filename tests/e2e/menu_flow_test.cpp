@@ -1,9 +1,13 @@
 // The menu scene as a new player meets it: everything is driven through the scene's own controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "app/autoplay.hpp"
+#include "core/vocabulary.hpp"
 #include "engine/components.hpp"
 #include "engine/game_object.hpp"
 #include "support/harness.hpp"
@@ -288,6 +292,40 @@ TEST_F(MenuFlow, AnOpenOverlayTakesTheTapsMeantForTheMenuBehindIt) {
     tap(centreOf("Button Nivel 1"));
     EXPECT_FALSE(h.world->hasPendingLoad());
     EXPECT_EQ(h.world->activeSceneIndex(), 0);
+}
+
+// The menu's bonus, shop, carousel and switches, then a match the bot plays from the menu: every key
+// they leave in the store is one the game's list of save-file keys names.
+TEST_F(MenuFlow, EveryKeyWrittenIsInTheListOfTheSaveFile) {
+    start();
+    h.advance(3.1f);
+    press("Button Reclamar");
+    h.frames(1);
+    press("Comprar 2");
+    press("Button Personajes");
+    h.frames(1);
+    press("Button Siguiente");
+    press("Button Seleccionar");
+    h.frames(1);
+    press("Button CerrarPersonajes");
+    press("Button Musica");
+    press("Button Sonido");
+    h.frames(1);
+    // The last achievement falls due at the match's first kill, and the game writes its flag and count.
+    for (const char* earned : {"Principiante", "Guerrero", "Profesional", "Leyenda"}) h.store->setInt(earned, 1);
+    h.store->setInt("virusDth", 10000);
+    app::AutoplayOptions o;
+    o.maxSeconds = 30;
+    app::playOneMatch(*h.world, o);
+
+    const auto listed = [](const std::string& key) {
+        return std::find(std::begin(game::keys::all), std::end(game::keys::all), key) != std::end(game::keys::all);
+    };
+    const auto written = h.store->all();
+    EXPECT_EQ(h.store->getInt("capsula2"), 1);
+    EXPECT_EQ(h.store->getInt("Asesino"), 1);
+    EXPECT_GE(written.size(), 20u);
+    for (const auto& [key, value] : written) EXPECT_TRUE(listed(key)) << "\"" << key << "\" is not in core/vocabulary.hpp";
 }
 
 class MenuLevels : public MenuFlow, public ::testing::WithParamInterface<int> {};
