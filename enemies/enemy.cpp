@@ -1,5 +1,9 @@
 #include "enemies/enemy.hpp"
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "core/vocabulary.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
@@ -67,12 +71,11 @@ void Enemy::start() {
     int kills = gm ? gm->virusMuertos : 0;
     if (engine::GameObject* trail = Rastro.get()) trail->setActive(kills > kTrailKills);
 
-    const std::string* tag = nullptr;
-    static const std::string kPlayer = "player";
+    std::optional<std::string_view> tag;
     if (playerTarget && kills <= kTrailKills) {
-        tag = &kPlayer;
+        tag = tags::player;
     } else if (!nombreTagObjetivo.empty()) {
-        tag = &nombreTagObjetivo[size_t(randonTarge)];
+        tag = nombreTagObjetivo[size_t(randonTarge)];
     } else {
         // No tag to choose from: the virus has nothing to chase and drifts nowhere.
         engine::Log::warnOnce("Enemy.nombreTagObjetivo", "Enemy: a virus has no target tags");
@@ -82,7 +85,8 @@ void Enemy::start() {
         if (engine::GameObject* t = findWithTag(*tag)) {
             player.id = t->id();
         } else {
-            engine::Log::warnOnce("Enemy.target." + *tag, "Enemy: no object bears the target tag \"" + *tag + "\"");
+            const std::string name(*tag);
+            engine::Log::warnOnce("Enemy.target." + name, "Enemy: no object bears the target tag \"" + name + "\"");
         }
     }
 
