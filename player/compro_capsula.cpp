@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/vocabulary.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
 #include "engine/store.hpp"
@@ -25,7 +26,7 @@ void comproCapsula::describe(engine::FieldVisitor& v) {
 void comproCapsula::awake() { Comprobar(); }
 
 void comproCapsula::Comprobar() {
-    const int32_t selected = store().getInt("ShowCapsule");
+    const int32_t selected = store().getInt(keys::ShowCapsule);
     if (selected < 1 || selected > 7) return;
     const std::array<const engine::SpriteRef*, 7> pictures = {&cap1, &cap2, &cap3, &cap4, &cap5, &spada, &sfera};
     auto* sr = gameObject().getComponent<engine::SpriteRenderer>();
