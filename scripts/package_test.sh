@@ -11,11 +11,14 @@ mkdir -p "$root/pkg" "$root/elsewhere" "$root/data"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "package_test: $(basename "$deb") depends on: $depends"
-for lib in libsdl2-2.0-0 libbox2d2 libsqlite3-0 libicu fonts-noto-cjk; do
+dpkg -x "$deb" "$root/pkg"
+# Box2D is compiled in when built from its source (scripts/install.sh fetches it): a package only
+# when the program links the shared library.
+libs=(libsdl2-2.0-0 libsqlite3-0 libicu fonts-noto-cjk)
+readelf -d "$root/pkg/usr/games/pyxalo" | grep -q 'NEEDED.*libbox2d' && libs+=(libbox2d2)
+for lib in "${libs[@]}"; do
   case "$depends" in *"$lib"*) ;; *) echo "package_test: $lib is missing from Depends" >&2; exit 1 ;; esac
 done
-
-dpkg -x "$deb" "$root/pkg"
 desktop-file-validate "$root"/pkg/usr/share/applications/*.desktop
 appstreamcli validate --no-net "$root"/pkg/usr/share/metainfo/*.metainfo.xml
 
