@@ -10,17 +10,19 @@ namespace engine {
 GameObject::GameObject(World& world, ObjectId id, std::string name)
     : m_world(&world), m_id(id), m_name(std::move(name)) {}
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->m_parent)
-        if (!o->m_active) return false;
-    return true;
+void GameObject::refreshHierarchy() {
+    bool h = m_active && (!m_parent || m_parent->m_inHierarchy);
+    if (h == m_inHierarchy) return;  // the children already agree with the old value
+    m_inHierarchy = h;
+    for (GameObject* c : m_children) c->refreshHierarchy();
 }
 
 void GameObject::setActive(bool active) {
     if (m_active == active) return;
-    bool wasActive = activeInHierarchy();
+    bool wasActive = m_inHierarchy;
     m_active = active;
-    if (active && activeInHierarchy()) m_world->onBecameActive(*this);
+    refreshHierarchy();
+    if (active && m_inHierarchy) m_world->onBecameActive(*this);
     else if (!active && wasActive) m_world->onBecameInactive(*this);
 }
 
@@ -29,6 +31,7 @@ void GameObject::setParent(GameObject* parent) {
     if (m_parent) std::erase(m_parent->m_children, this);
     m_parent = parent;
     if (parent) parent->m_children.push_back(this);
+    refreshHierarchy();
 }
 
 GameObject* GameObject::findChild(std::string_view name) const {

@@ -304,6 +304,7 @@ GameObject* World::build(const ObjectDesc& desc, GameObject* parent, std::vector
     GameObject& obj = createObject(desc.name, parent);
     obj.m_tag = desc.tag;
     obj.m_active = desc.active;
+    obj.refreshHierarchy();
     obj.m_localPos = desc.position;
     obj.m_localRot = Quat::euler(desc.rotationEuler.x, desc.rotationEuler.y, desc.rotationEuler.z);
     obj.m_localScale = desc.scale;

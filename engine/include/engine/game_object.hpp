@@ -26,7 +26,8 @@ public:
     void setTag(std::string tag) { m_tag = std::move(tag); }
 
     bool activeSelf() const { return m_active; }
-    bool activeInHierarchy() const;
+    // Kept up to date by setActive and setParent, since every hook loop asks it of every component.
+    bool activeInHierarchy() const { return m_inHierarchy; }
     // Activating an object whose components never woke runs their awake.
     void setActive(bool active);
     bool isDestroyed() const { return m_destroyed; }
@@ -81,11 +82,14 @@ public:
 
 private:
     friend class World;
+    // Recomputes the cached flag here and, where it changed, below.
+    void refreshHierarchy();
     World* m_world;
     ObjectId m_id;
     std::string m_name;
     std::string m_tag;
     bool m_active = true;
+    bool m_inHierarchy = true;
     bool m_destroyed = false;
     GameObject* m_parent = nullptr;
     std::vector<GameObject*> m_children;
