@@ -82,16 +82,14 @@ void World::stepFrame(float unscaledDt) {
     m_time.deltaTime = unscaledDt * m_time.timeScale;
     dispatchPointer();
     m_focus->update(*this, *m_render);
-    size_t n = m_components.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = m_components[i];
-        if (c && c->m_started && hookable(c)) c->update();
+    for (size_t i = 0, n = m_updaters.size(); i < n; ++i) {
+        Component* c = m_updaters[i];
+        if (c->m_started && hookable(c)) c->update();
     }
     m_scheduler->run(*this, m_time.time);
-    n = m_components.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = m_components[i];
-        if (c && c->m_started && hookable(c)) c->lateUpdate();
+    for (size_t i = 0, n = m_lateUpdaters.size(); i < n; ++i) {
+        Component* c = m_lateUpdaters[i];
+        if (c->m_started && hookable(c)) c->lateUpdate();
     }
     bool draw = drawEveryFrame || !m_endOfFrame.empty();
     if (draw && skipUnchangedFrames && m_endOfFrame.empty()) {
@@ -124,17 +122,29 @@ void World::stepFrame(float unscaledDt) {
 
 void World::runStarts() {
     if (!m_newComponents.empty()) {
-        m_components.insert(m_components.end(), m_newComponents.begin(), m_newComponents.end());
+        for (Component* c : m_newComponents) {
+            m_components.push_back(c);
+            m_unstarted.push_back(c);
+            const ComponentType& t = c->type();
+            if (t.fixedUpdate) m_fixedUpdaters.push_back(c);
+            if (t.update) m_updaters.push_back(c);
+            if (t.lateUpdate) m_lateUpdaters.push_back(c);
+        }
         m_newComponents.clear();
     }
-    // Start runs before the first update of every component whose object is active.
-    for (size_t i = 0; i < m_components.size(); ++i) {
-        Component* c = m_components[i];
-        if (c && !c->m_started && c->m_awoken && hookable(c)) {
+    // Start runs before the first update of every component whose object is active. Components
+    // join only at the top of this function, so the list holds still while starts run.
+    size_t keep = 0;
+    for (size_t i = 0; i < m_unstarted.size(); ++i) {
+        Component* c = m_unstarted[i];
+        if (c->m_awoken && hookable(c)) {
             c->m_started = true;
             c->start();
+        } else {
+            m_unstarted[keep++] = c;
         }
     }
+    m_unstarted.resize(keep);
 }
 
 void World::runFixedSteps() {
@@ -149,10 +159,9 @@ void World::runFixedSteps() {
     while (m_time.fixedDeltaTime > 0 && m_accumulator + 1e-7 >= m_time.fixedDeltaTime) {
         float step = m_time.fixedDeltaTime;
         m_time.deltaTime = step;
-        size_t n = m_components.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = m_components[i];
-            if (c && c->m_started && hookable(c)) c->fixedUpdate();
+        for (size_t i = 0, n = m_fixedUpdaters.size(); i < n; ++i) {
+            Component* c = m_fixedUpdaters[i];
+            if (c->m_started && hookable(c)) c->fixedUpdate();
         }
         m_physics->step(*this, step);
         m_accumulator -= step;
@@ -272,6 +281,10 @@ void World::clearScene() {
     m_objects.clear();
     m_components.clear();
     m_newComponents.clear();
+    m_fixedUpdaters.clear();
+    m_updaters.clear();
+    m_lateUpdaters.clear();
+    m_unstarted.clear();
     m_toDestroy.clear();
     m_captures.clear();
     for (Slot& s : m_slots) {
@@ -473,14 +486,15 @@ void World::sweepDestroyed() {
     for (GameObject* o : list)
         if (resolve(o->id()) == o && !o->m_destroyed) destroyNow(*o);
     // Compact the lists, then free the slots.
-    std::erase_if(m_components, [](Component* c) { return c->m_owner->m_destroyed; });
-    std::erase_if(m_newComponents, [](Component* c) { return c->m_owner->m_destroyed; });
-    std::vector<GameObject*> dead;
+    auto dead = [](Component* c) { return c->m_owner->m_destroyed; };
+    for (auto* list : {&m_components, &m_newComponents, &m_fixedUpdaters, &m_updaters, &m_lateUpdaters, &m_unstarted})
+        std::erase_if(*list, dead);
+    std::vector<GameObject*> freed;
     std::erase_if(m_objects, [&](GameObject* o) {
-        if (o->m_destroyed) dead.push_back(o);
+        if (o->m_destroyed) freed.push_back(o);
         return o->m_destroyed;
     });
-    for (GameObject* o : dead) {
+    for (GameObject* o : freed) {
         uint32_t index = o->id().index;
         m_slots[index].obj.reset();
         ++m_slots[index].gen;

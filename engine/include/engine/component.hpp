@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/input.hpp"
 #include "engine/reflect.hpp"
@@ -22,17 +23,28 @@ using TextSink = std::function<void(const Text& element, const std::string& text
 
 struct ComponentType {
     const char* name;
+    // Which hooks the class has of its own, so that the frame's loops skip the rest.
+    bool fixedUpdate = true;
+    bool update = true;
+    bool lateUpdate = true;
 };
 
+// True when `Class` (or a base below Component) overrides the hook: a member it only inherits
+// from Component has Component's member-pointer type.
+#define PYX_OVERRIDES(Class, hook, Args) \
+    (!std::is_same_v<decltype(&Class::hook), void (::engine::Component::*) Args>)
+
 // Declares the type identity of a component class; put it first in the class body.
-#define PYX_COMPONENT(Class)                                                        \
-public:                                                                             \
-    static const ::engine::ComponentType& staticType() {                            \
-        static const ::engine::ComponentType t{#Class};                             \
-        return t;                                                                   \
-    }                                                                               \
-    const ::engine::ComponentType& type() const override { return staticType(); }   \
-                                                                                    \
+#define PYX_COMPONENT(Class)                                                                    \
+public:                                                                                         \
+    static const ::engine::ComponentType& staticType() {                                        \
+        static const ::engine::ComponentType t{#Class, PYX_OVERRIDES(Class, fixedUpdate, ()),   \
+                                               PYX_OVERRIDES(Class, update, ()),                \
+                                               PYX_OVERRIDES(Class, lateUpdate, ())};           \
+        return t;                                                                               \
+    }                                                                                           \
+    const ::engine::ComponentType& type() const override { return staticType(); }               \
+                                                                                                \
 private:
 
 class Component {

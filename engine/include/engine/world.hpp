@@ -158,6 +158,11 @@ private:
     std::vector<GameObject*> m_objects;        // live objects in creation order
     std::vector<Component*> m_components;      // components that get hooks, in creation order
     std::vector<Component*> m_newComponents;   // joined at the start of the next frame
+    // Subsequences of m_components, in its order: those whose type has the hook, and those not started.
+    std::vector<Component*> m_fixedUpdaters;
+    std::vector<Component*> m_updaters;
+    std::vector<Component*> m_lateUpdaters;
+    std::vector<Component*> m_unstarted;
     std::vector<GameObject*> m_toDestroy;
     std::vector<std::function<void()>> m_endOfFrame;
     std::unique_ptr<Scheduler> m_scheduler;
