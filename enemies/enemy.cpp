@@ -109,6 +109,11 @@ void Enemy::fixedUpdate() {
     }
 }
 
+std::span<const std::string_view> Enemy::triggerTags() const {
+    static constexpr std::string_view kTags[] = {"player", "bala", "Piso", "Escudo"};
+    return kTags;
+}
+
 void Enemy::onTriggerEnter(engine::GameObject& other) {
     const std::string& tag = other.tag();
     if (tag == tags::player) {

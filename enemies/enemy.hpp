@@ -17,6 +17,7 @@ public:
     void start() override;
     void fixedUpdate() override;
     void onTriggerEnter(engine::GameObject& other) override;
+    std::span<const std::string_view> triggerTags() const override;
 
     void Dificulta();
     void SetPowerUp();

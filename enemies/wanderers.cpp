@@ -111,6 +111,11 @@ void Vacteria::RandonPoint() { pickWaypoint(*this, target, "vactePint", "Vacteri
 
 void Vacteria::DestruirEnemy() { world().destroy(gameObject()); }
 
+std::span<const std::string_view> Vacteria::triggerTags() const {
+    static constexpr std::string_view kTags[] = {"bala", "player", "Escudo"};
+    return kTags;
+}
+
 void Vacteria::onTriggerEnter(engine::GameObject& other) {
     const std::string& tag = other.tag();
     if (tag == tags::bala) {
@@ -183,6 +188,11 @@ void Acaro::RandonPoint() { pickWaypoint(*this, target, "pintE", "Acaro"); }
 
 void Acaro::DestruirEnemy() { world().destroy(gameObject()); }
 
+std::span<const std::string_view> Acaro::triggerTags() const {
+    static constexpr std::string_view kTags[] = {"bala"};
+    return kTags;
+}
+
 void Acaro::onTriggerEnter(engine::GameObject& other) {
     if (other.tag() != tags::bala) return;
     --vidaEnemy;
@@ -229,6 +239,11 @@ void balaEnemy::update() {
 void balaEnemy::DestruirBala() {
     burst(gameObject());
     world().destroy(gameObject(), 0.3f);
+}
+
+std::span<const std::string_view> balaEnemy::triggerTags() const {
+    static constexpr std::string_view kTags[] = {"bala", "player", "Escudo"};
+    return kTags;
 }
 
 void balaEnemy::onTriggerEnter(engine::GameObject& other) {

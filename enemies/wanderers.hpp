@@ -17,6 +17,7 @@ public:
     void start() override;
     void update() override;
     void onTriggerEnter(engine::GameObject& other) override;
+    std::span<const std::string_view> triggerTags() const override;
     void RandonPoint();
     void DestruirEnemy();
     float speed = 2;
@@ -37,6 +38,7 @@ public:
     void start() override;
     void update() override;
     void onTriggerEnter(engine::GameObject& other) override;
+    std::span<const std::string_view> triggerTags() const override;
     void RandonPoint();
     void DestruirEnemy();
     float speed = 2;
@@ -61,6 +63,7 @@ public:
     void start() override;
     void update() override;
     void onTriggerEnter(engine::GameObject& other) override;
+    std::span<const std::string_view> triggerTags() const override;
     void DestruirBala();
     float speed = 5;
     engine::ObjectRef player;

@@ -61,6 +61,11 @@ void boom::start() {
     if (engine::AudioSource* s = ouptAudio.get()) s->setClip(sonidoExplo);
 }
 
+std::span<const std::string_view> boom::triggerTags() const {
+    static constexpr std::string_view kTags[] = {"virus", "techo"};
+    return kTags;
+}
+
 void boom::onTriggerEnter(engine::GameObject& other) {
     if (other.tag() != tags::virus && other.tag() != tags::techo) return;
     engine::GameObject* holder = find(objects::SlowMotion);

@@ -25,6 +25,7 @@ public:
     void awake() override;
     void start() override;
     void onTriggerEnter(engine::GameObject& other) override;
+    std::span<const std::string_view> triggerTags() const override;
     void Destruir();
     engine::ComponentRef<engine::Rigidbody2D> balaobj;
     engine::ComponentRef<engine::AudioSource> ouptAudio;

@@ -175,6 +175,11 @@ void timeBala::OffEscudo() {
     if (engine::GameObject* shield = escudo.get()) shield->setActive(false);
 }
 
+std::span<const std::string_view> timeBala::triggerTags() const {
+    static constexpr std::string_view kTags[] = {"powerUp", "Escudo", "Maxpower", "atomic"};
+    return kTags;
+}
+
 void timeBala::onTriggerEnter(engine::GameObject& other) {
     const std::string tag = other.tag();
     // Destruction waits for the end of the frame, so the later tests still see the pick-up.

@@ -17,6 +17,7 @@ public:
     void start() override;
     void update() override;
     void onTriggerEnter(engine::GameObject& other) override;
+    std::span<const std::string_view> triggerTags() const override;
 
     void ShotCura();
     // Takes the bullet idle longest out of the pool and launches it; null when the pool is empty.

@@ -4,11 +4,17 @@
 #include <cstring>
 
 #include "engine/world.hpp"
+#include "physics_system.hpp"
 
 namespace engine {
 
 GameObject::GameObject(World& world, ObjectId id, std::string name)
     : m_world(&world), m_id(id), m_name(std::move(name)) {}
+
+void GameObject::setTag(std::string tag) {
+    m_tag = std::move(tag);
+    m_world->physics().refilter(*this);  // what others react to in it
+}
 
 void GameObject::refreshHierarchy() {
     bool h = m_active && (!m_parent || m_parent->m_inHierarchy);
@@ -109,6 +115,7 @@ Component& GameObject::addComponent(std::unique_ptr<Component> c) {
     Component& ref = *c;
     m_components.push_back(std::move(c));
     m_world->m_newComponents.push_back(&ref);
+    if (ref.type().triggers) m_world->physics().refilter(*this);
     // Outside a scene build a component added to an active object wakes at once.
     if (!m_world->m_building && activeInHierarchy()) {
         ref.m_awoken = true;

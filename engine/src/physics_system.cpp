@@ -37,20 +37,74 @@ struct PhysicsSystem::Listener final : b2ContactListener {
     }
 };
 
+// A pair becomes a contact only when one side reacts to the other's tag: the rest (bullet with
+// bullet, virus with virus) would cost overlap tests every step and reach no handler.
+struct PhysicsSystem::Filter final : b2ContactFilter {
+    PhysicsSystem* system = nullptr;
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+        const BodyRec* a = system->recOfSlot(fa->GetBody()->GetUserData().pointer);
+        const BodyRec* b = system->recOfSlot(fb->GetBody()->GetUserData().pointer);
+        if (!a || !b || !a->filtered || !b->filtered) return true;
+        return (a->mask & b->category) != 0 || (b->mask & a->category) != 0;
+    }
+};
+
+const PhysicsSystem::BodyRec* PhysicsSystem::recOfSlot(uintptr_t slot) const {
+    if (slot >= m_bodyOfSlot.size() || m_bodyOfSlot[slot] < 0) return nullptr;
+    return &m_bodies[size_t(m_bodyOfSlot[slot])];
+}
+
+uint64_t PhysicsSystem::tagBit(std::string_view tag) {
+    for (size_t i = 0; i < m_tags.size(); ++i)
+        if (m_tags[i] == tag) return uint64_t(1) << i;
+    if (m_tags.size() < 63) {
+        m_tags.emplace_back(tag);
+        return uint64_t(1) << (m_tags.size() - 1);
+    }
+    return uint64_t(1) << 63;
+}
+
+void PhysicsSystem::computeFilter(BodyRec& r, const GameObject& obj) {
+    r.category = tagBit(obj.tag());
+    r.mask = 0;
+    for (const auto& c : obj.components()) {
+        if (!c->type().triggers) continue;
+        std::span<const std::string_view> tags = c->triggerTags();
+        if (tags.empty()) r.mask = ~uint64_t(0);
+        for (std::string_view t : tags) r.mask |= tagBit(t);
+    }
+    r.filtered = true;
+}
+
+void PhysicsSystem::refilter(const GameObject& obj) {
+    BodyRec* r = find(obj);
+    if (!r || !r->filtered) return;
+    r->filtered = false;
+    // Contacts already made are filtered again in the next step, with what the object is now.
+    for (b2Fixture* f = r->body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+}
+
 ObjectId PhysicsSystem::objectOfSlot(uint32_t slot) const {
     if (slot >= m_bodyOfSlot.size() || m_bodyOfSlot[slot] < 0) return {};
     return m_bodies[size_t(m_bodyOfSlot[slot])].obj;
 }
 
-PhysicsSystem::PhysicsSystem() : m_world(std::make_unique<b2World>(b2Vec2(0, -9.81f))), m_listener(std::make_unique<Listener>()) {
+PhysicsSystem::PhysicsSystem()
+    : m_world(std::make_unique<b2World>(b2Vec2(0, -9.81f))), m_listener(std::make_unique<Listener>()),
+      m_filter(std::make_unique<Filter>()) {
     m_listener->system = this;
+    m_filter->system = this;
+    m_world->SetContactFilter(m_filter.get());
     m_contacts.reserve(512);  // a busy frame stays within this, so contacts do not allocate
     m_world->SetContactListener(m_listener.get());
     // Every collider is a trigger and nothing bounces: continuous collision would only cost time.
     m_world->SetContinuousPhysics(false);
 }
 
-PhysicsSystem::~PhysicsSystem() { m_world->SetContactListener(nullptr); }
+PhysicsSystem::~PhysicsSystem() {
+    m_world->SetContactListener(nullptr);
+    m_world->SetContactFilter(nullptr);
+}
 
 PhysicsSystem::BodyRec* PhysicsSystem::find(const GameObject& obj) {
     uint32_t slot = obj.id().index;
@@ -147,6 +201,7 @@ void PhysicsSystem::step(World& world, float dt) {
         bool active = obj && obj->activeInHierarchy() && !obj->isDestroyed();
         if (r.body->IsEnabled() != active) r.body->SetEnabled(active);
         if (!active) continue;
+        if (!r.filtered) computeFilter(r, *obj);
         Vec3 p = obj->position();
         b2Vec2 bp = r.body->GetPosition();
         if (bp.x != p.x || bp.y != p.y) r.body->SetTransform({p.x, p.y}, r.body->GetAngle());

@@ -1,6 +1,8 @@
 // The scene model and the frame loop, each behaviour on a small scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/physics.hpp"
 #include "engine/random.hpp"
 #include "support/harness.hpp"
@@ -52,7 +54,22 @@ public:
     engine::Vec2 tapAt;
 };
 
-void addProbe(engine::ComponentRegistry& r) { r.add<Probe>(); }
+// Says it reacts to bullets only, and records every contact it is handed all the same.
+class Picky final : public engine::Component {
+    PYX_COMPONENT(Picky)
+public:
+    void onTriggerEnter(GameObject& o) override { contacts.push_back(o.name()); }
+    std::span<const std::string_view> triggerTags() const override {
+        static constexpr std::string_view kTags[] = {"bala"};
+        return kTags;
+    }
+    std::vector<std::string> contacts;
+};
+
+void addProbe(engine::ComponentRegistry& r) {
+    r.add<Probe>();
+    r.add<Picky>();
+}
 
 class WorldTest : public ::testing::Test {
 protected:
@@ -277,6 +294,31 @@ TEST_F(WorldTest, InactiveObjectsHaveNoContacts) {
              {"name": "B", "active": false, "components": [{"type": "Probe"}, {"type": "Rigidbody2D"}, {"type": "CircleCollider2D"}]})");
     h.advance(0.2f);
     EXPECT_TRUE(probe("A")->contacts.empty());
+}
+
+// A pair becomes a contact only when a component of one side reacts to the other's tag; a
+// handler that names no tags reacts to all of them.
+TEST_F(WorldTest, ContactsOnlyBetweenObjectsThatOneSideReactsTo) {
+    const std::string body = R"({"type": "Rigidbody2D"}, {"type": "CircleCollider2D", "radius": 0.5})";
+    scene(R"({"name": "Virus", "tag": "virus", "components": [{"type": "Picky"}, )" + body + R"(]},
+             {"name": "Twin", "tag": "virus", "components": [{"type": "Picky"}, )" + body + R"(]},
+             {"name": "Shot", "tag": "bala", "components": [)" + body + R"(]},
+             {"name": "Rock", "tag": "stone", "components": [)" + body + R"(]},
+             {"name": "Any", "tag": "stone", "components": [{"type": "Probe"}, )" + body + R"(]})");
+    h.advance(0.2f);
+    auto sorted = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    EXPECT_EQ(sorted(h.comp<Picky>("Virus")->contacts), (std::vector<std::string>{"Any", "Shot"}));
+    EXPECT_EQ(sorted(h.comp<Picky>("Twin")->contacts), (std::vector<std::string>{"Any", "Shot"}));
+    EXPECT_EQ(sorted(probe("Any")->contacts), (std::vector<std::string>{"Rock", "Shot", "Twin", "Virus"}));
+
+    // A new tag counts from the next step, for contacts made before it too.
+    h.find("Rock")->setTag("bala");
+    h.find("Any")->setTag("none");
+    h.advance(0.2f);
+    EXPECT_EQ(sorted(h.comp<Picky>("Virus")->contacts), (std::vector<std::string>{"Any", "Rock", "Shot"}));
 }
 
 TEST_F(WorldTest, ObjectsMovedByCodeCarryTheirBodies) {

@@ -3,6 +3,7 @@
 // the hooks only while the component's object is active in the hierarchy.
 #include <functional>
 #include <string>
+#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -23,10 +24,11 @@ using TextSink = std::function<void(const Text& element, const std::string& text
 
 struct ComponentType {
     const char* name;
-    // Which hooks the class has of its own, so that the frame's loops skip the rest.
+    // Which hooks the class has of its own, so that the frame's loops and the physics skip the rest.
     bool fixedUpdate = true;
     bool update = true;
     bool lateUpdate = true;
+    bool triggers = true;
 };
 
 // True when `Class` (or a base below Component) overrides the hook: a member it only inherits
@@ -40,7 +42,8 @@ public:                                                                         
     static const ::engine::ComponentType& staticType() {                                        \
         static const ::engine::ComponentType t{#Class, PYX_OVERRIDES(Class, fixedUpdate, ()),   \
                                                PYX_OVERRIDES(Class, update, ()),                \
-                                               PYX_OVERRIDES(Class, lateUpdate, ())};           \
+                                               PYX_OVERRIDES(Class, lateUpdate, ()),            \
+                                               PYX_OVERRIDES(Class, onTriggerEnter, (::engine::GameObject&))}; \
         return t;                                                                               \
     }                                                                                           \
     const ::engine::ComponentType& type() const override { return staticType(); }               \
@@ -69,6 +72,9 @@ public:
     // After update and the delayed calls: animations and particles advance here.
     virtual void lateUpdate() {}
     virtual void onTriggerEnter(GameObject& /*other*/) {}
+    // The tags of the objects whose contacts onTriggerEnter reacts to; empty: every tag. Two objects
+    // become a contact only when a component of one of them reacts to the other's tag.
+    virtual std::span<const std::string_view> triggerTags() const { return {}; }
     virtual void onPointerDown(const PointerEvent& /*e*/) {}
     virtual void onDrag(const PointerEvent& /*e*/) {}
     virtual void onPointerUp(const PointerEvent& /*e*/) {}

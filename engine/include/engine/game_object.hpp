@@ -23,7 +23,7 @@ public:
     const std::string& name() const { return m_name; }
     void setName(std::string name) { m_name = std::move(name); }
     const std::string& tag() const { return m_tag; }
-    void setTag(std::string tag) { m_tag = std::move(tag); }
+    void setTag(std::string tag);
 
     bool activeSelf() const { return m_active; }
     // Kept up to date by setActive and setParent, since every hook loop asks it of every component.
