@@ -129,6 +129,7 @@ int runScenarioMode(const Options& o) {
     engine::createHeadless(services, ho);
     engine::World world(services, *l.content, o.seed.value_or(1));
     world.drawEveryFrame = false;
+    world.preloadAssets = false;
     ScenarioHooks hooks;
     hooks.frameDt = o.frameDt;
     hooks.afterFrame = [&] { engine::advanceClock(world.clock(), o.frameDt); };
@@ -179,6 +180,7 @@ struct HeadlessGame {
         engine::createHeadless(services, ho);
         world = std::make_unique<engine::World>(services, *loaded.content, o.seed.value_or(1));
         world->drawEveryFrame = false;
+        world->preloadAssets = false;
         return 0;
     }
     // Leaving the game: a pause (the reminder), and the store's journal folded in.

@@ -456,6 +456,22 @@ const ClipAsset& Content::clip(int id) {
     return *slot;
 }
 
+double Content::clipSeconds(int id) {
+    if (id < 0 || size_t(id) >= m_clipDescs.size()) return 0;
+    if (clipLoaded(id)) {
+        const Pcm& pcm = m_clips[size_t(id)]->pcm;
+        return pcm.sampleRate > 0 ? double(pcm.samples.size()) / pcm.sampleRate : 0;
+    }
+    if (m_clipSeconds.size() < m_clipDescs.size()) m_clipSeconds.resize(m_clipDescs.size(), -1);
+    double& seconds = m_clipSeconds[size_t(id)];
+    if (seconds < 0) {
+        std::string err;
+        std::optional<size_t> n = art::soundLength(m_clipDescs[size_t(id)], err);
+        seconds = n ? double(*n) / art::kSynthRate : 0;
+    }
+    return seconds;
+}
+
 bool Content::spriteLoaded(int id) const { return id >= 0 && size_t(id) < m_sprites.size() && m_sprites[size_t(id)].has_value(); }
 bool Content::clipLoaded(int id) const { return id >= 0 && size_t(id) < m_clips.size() && m_clips[size_t(id)].has_value(); }
 void Content::releaseSprite(int id) { if (spriteLoaded(id)) m_sprites[size_t(id)].reset(); }

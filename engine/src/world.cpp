@@ -263,7 +263,7 @@ void World::applyPendingLoad() {
     m_sceneName = scene->name;
     m_sceneIndex = load.file.empty() ? load.index : m_content.sceneIndex(scene->name);
     m_services.store->checkpoint();
-    m_preload = scene;
+    if (preloadAssets) m_preload = scene;
     if (!buildScene(*scene)) {
         Log::error(m_loadError);
         clearScene();

@@ -92,6 +92,8 @@ TEST(ArtContent, EverySoundRendersWithoutClipping) {
         auto pcm = engine::art::synthesizeSound(d, err);
         ASSERT_TRUE(pcm) << it.key() << ": " << err;
         EXPECT_EQ(pcm->sampleRate, engine::art::kSynthRate);
+        // A run without sound times a clip by this, without rendering it.
+        EXPECT_EQ(engine::art::soundLength(d, err), pcm->samples.size()) << it.key();
         int peak = peakOf(*pcm);
         EXPECT_LT(peak, 32767) << it.key() << " reaches full scale";
         EXPECT_GT(peak, 2000) << it.key() << " is nearly silent";
@@ -331,6 +333,9 @@ TEST(SoundSynth, BadDescriptionsNameTheKey) {
         std::string err;
         EXPECT_FALSE(engine::art::synthesizeSound(json::parse(c.desc), err)) << c.desc;
         EXPECT_NE(err.find(c.mentions), std::string::npos) << c.desc << " -> " << err;
+        std::string lengthErr;
+        EXPECT_FALSE(engine::art::soundLength(json::parse(c.desc), lengthErr)) << c.desc;
+        EXPECT_EQ(lengthErr, err) << c.desc;
     }
 }
 

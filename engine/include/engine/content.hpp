@@ -106,6 +106,9 @@ public:
     // Frees a loaded sprite's pixels and keeps its size.
     void dropSpritePixels(int id);
     const ClipAsset& clip(int id);      // synthesised on first use
+    // How long the clip plays, in seconds, without synthesising it when it is not loaded (a run
+    // without sound needs only that); 0 for a clip that cannot be made.
+    double clipSeconds(int id);
     int spriteCount() const { return int(m_spriteDescs.size()); }
     int clipCount() const { return int(m_clipDescs.size()); }
     bool spriteLoaded(int id) const;
@@ -143,6 +146,7 @@ private:
     std::map<std::string, int> m_spriteIds, m_clipIds;
     std::vector<std::optional<SpriteAsset>> m_sprites;
     std::vector<std::optional<ClipAsset>> m_clips;
+    std::vector<double> m_clipSeconds;  // worked out without synthesis; negative: not yet
     std::unique_ptr<AssetCache> m_cache;
 
     friend class ContentChecker;

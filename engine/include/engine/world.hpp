@@ -114,6 +114,10 @@ public:
 
     // Headless runs draw only the frames whose picture something waits for (a capture).
     bool drawEveryFrame = true;
+    // After a scene's first frame, generate every sprite and sound it or any template names, so that
+    // none is made in the middle of play. Off where nothing is drawn or heard: each is then made when
+    // first drawn (a capture) or played with a device.
+    bool preloadAssets = true;
     // A window skips drawing a frame that would show the same picture as the last one drawn.
     bool skipUnchangedFrames = false;
     // The next frame is drawn whatever it shows (the window was uncovered or resized).

@@ -352,7 +352,8 @@ void renderDrum(char kind, double volume, std::vector<float>& out, size_t start,
     renderTone(t, out, start, true);
 }
 
-std::optional<Pcm> synthesizeMusic(DescReader& r, std::string& error) {
+// With `lengthOnly` set, only the number of samples is worked out (into it) and nothing is rendered.
+std::optional<Pcm> synthesizeMusic(DescReader& r, std::string& error, size_t* lengthOnly) {
     double bpm = r.requiredNumber("bpm", 30, 400);
     int beatsPerBar = r.integer("beatsPerBar", 4, 1, 16);
     double volume = r.number("volume", 0.8, 0, 1);
@@ -409,6 +410,10 @@ std::optional<Pcm> synthesizeMusic(DescReader& r, std::string& error) {
     }
     double secondsPerBeat = 60.0 / bpm;
     size_t total = static_cast<size_t>(std::lround(loopBeats * secondsPerBeat * kRate));
+    if (lengthOnly) {
+        *lengthOnly = total;
+        return Pcm{kSynthRate, {}};
+    }
     std::vector<float> mix(total, 0.0f);
     uint32_t seed = 1;
     for (const Track& t : parsed) {
@@ -436,16 +441,14 @@ std::optional<Pcm> synthesizeMusic(DescReader& r, std::string& error) {
     return finishPcm(mix, volume, true);
 }
 
-}  // namespace
-
-std::optional<Pcm> synthesizeSound(const nlohmann::json& desc, std::string& error) {
+std::optional<Pcm> synthesize(const nlohmann::json& desc, std::string& error, size_t* lengthOnly) {
     DescReader r(desc);
     r.allow("comment");
     if (!r.ok()) {
         error = r.error();
         return std::nullopt;
     }
-    if (r.flag("music", false)) return synthesizeMusic(r, error);
+    if (r.flag("music", false)) return synthesizeMusic(r, error, lengthOnly);
     std::vector<Tone> tones;
     std::vector<double> delays;
     double volume = 1.0;
@@ -482,10 +485,26 @@ std::optional<Pcm> synthesizeSound(const nlohmann::json& desc, std::string& erro
     size_t total = 0;
     for (size_t i = 0; i < tones.size(); ++i)
         total = std::max(total, static_cast<size_t>(std::lround((delays[i] + tones[i].duration) * kRate)));
+    if (lengthOnly) {
+        *lengthOnly = total;
+        return Pcm{kSynthRate, {}};
+    }
     std::vector<float> mix(total, 0.0f);
     for (size_t i = 0; i < tones.size(); ++i)
         renderTone(tones[i], mix, static_cast<size_t>(std::lround(delays[i] * kRate)), false);
     return finishPcm(mix, volume, false);
+}
+
+}  // namespace
+
+std::optional<Pcm> synthesizeSound(const nlohmann::json& desc, std::string& error) {
+    return synthesize(desc, error, nullptr);
+}
+
+std::optional<size_t> soundLength(const nlohmann::json& desc, std::string& error) {
+    size_t n = 0;
+    if (!synthesize(desc, error, &n)) return std::nullopt;
+    return n;
 }
 
 }  // namespace engine::art

@@ -33,6 +33,7 @@
 //   Every track must be a whole number of bars; shorter tracks repeat to fill the longest, whose
 //   length must be a multiple of each. The clip is the longest track, and note tails that run past
 //   its end wrap round to the start, so that it loops without a seam.
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -46,5 +47,7 @@ inline constexpr int kSynthRate = 22050;
 
 // Returns the samples, or nullopt with `error` naming the offending key (and track or layer).
 std::optional<Pcm> synthesizeSound(const nlohmann::json& desc, std::string& error);
+// The number of samples synthesizeSound gives for the description, without rendering them.
+std::optional<size_t> soundLength(const nlohmann::json& desc, std::string& error);
 
 }  // namespace engine::art

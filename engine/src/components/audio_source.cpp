@@ -39,10 +39,9 @@ void AudioSource::play() {
         m_playingClip = m_voice >= 0 ? clip.id : -1;
         return;
     }
-    const Pcm& pcm = w.content().clip(clip.id).pcm;
-    double length = pcm.sampleRate > 0 ? double(pcm.samples.size()) / pcm.sampleRate : 0;
+    // No device: the clip only has to last as long as it would sound, which needs no samples.
     m_silentPlay = true;
-    m_silentEnd = w.time().unscaledTime + length;
+    m_silentEnd = w.time().unscaledTime + w.content().clipSeconds(clip.id);
     m_playingClip = clip.id;
 }
 
