@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "core/vocabulary.hpp"
@@ -289,42 +290,121 @@ void AutoPilot::observe() {
     m_lastLook = m_now;
 }
 
-// The cost of moving with input u1 for the first steps and u2 after. `meet`: the bot has given up and
-// looks for the earliest meeting with a threat instead.
-float AutoPilot::evaluate(float u1, float u2, bool meet) const {
-    Scene s = g_start;
-    const float y = m_me.y;
-    float x = m_me.x;
-    const double start = m_now + kReaction, switchAt = start + kFirstSteps * kStep;
-    // Sticking to the last decision unless another is clearly better keeps the finger from dithering.
-    float last = m_plans.empty() ? 0.0f : m_plans.back().u1;
-    float cost = kTurnCost * std::abs(u1 - last) + kPlanBendCost * std::abs(u2 - u1);
-    float nextFire = m_lastFire < 0 ? 0.0f : float(m_lastFire + m_fireInterval - m_now);
-    while (nextFire < 0) nextFire += m_fireInterval;
-    float nearest = 1e9f;
-    for (int k = 0; k < kSteps; ++k) {
+// --- the look-ahead ---
+//
+// A plan is tried by playing the next kHorizon seconds forward in steps of kStep: input u1 for the
+// first steps of the plan and u2 after, with the plans made before still in force until this one
+// reaches the finger. Those first steps are the same for every plan tried, and the u1 steps the
+// same for every plan with that u1, so each is played once and its state handed on. A plan's cost is
+// a float sum whose value depends on the order of its terms: the shared parts keep their terms in
+// order, and each plan adds them to its own starting cost as if it had played them itself.
+
+namespace {
+
+// The terms a stretch of the look-ahead added, in order, and whether it ended the plan there: a
+// hit (the plan's cost then ends with the penalty) or, when meeting, the meeting's time.
+struct CostTerms {
+    static constexpr int kMax = kSteps * (2 + 2 * kMaxBodies);  // two per step, at most two per body
+    std::array<float, size_t(kMax)> terms;
+    int count = 0;
+    bool ended = false;
+    float endAt = 0;
+    void add(float t) { terms[size_t(count++)] = t; }
+};
+
+// Adds up a plan's cost as it comes, for the steps no other plan shares.
+struct RunningCost {
+    float cost = 0;
+    bool ended = false;
+    float endAt = 0;
+    void add(float t) { cost += t; }
+};
+
+float hitCost(float cost, float t0) { return cost + kHitCost + kHitLateness * (kHorizon - t0); }
+
+// The input of a stretch in which the plans already made are in force.
+const float kPlansInForce = std::numeric_limits<float>::quiet_NaN();
+
+}  // namespace
+
+// The world as the bot foresees it, step by step.
+class Lookahead {
+public:
+    Lookahead(const AutoPilot& pilot, bool meet) : m_pilot(pilot), m_meet(meet) {
+        s = g_start;
+        x = pilot.m_me.x;
+        nextFire = pilot.m_lastFire < 0 ? 0.0f : float(pilot.m_lastFire + pilot.m_fireInterval - pilot.m_now);
+        while (nextFire < 0) nextFire += pilot.m_fireInterval;
+    }
+
+    // Plays steps [from, to) with input `u` (or kPlansInForce); false if the plan ended.
+    template <class Cost>
+    bool play(int from, int to, float u, Cost& cost) {
+        for (int k = from; k < to; ++k)
+            if (!step(k, u, cost)) return false;
+        return true;
+    }
+
+    // What comes after the look-ahead: the meeting's distance, or being lined up under a virus that
+    // is still high enough to be shot down before it arrives, which is worth part of the kill.
+    float finish(float cost) const {
+        if (m_meet) return kHorizon + nearest;
+        const AutoPilot& p = m_pilot;
+        const float y = p.m_me.y;
+        for (int i = 0; i < s.count; ++i) {
+            const Body& b = s.bodies[size_t(i)];
+            if (!b.active || b.dying || b.kind != AutoPilot::Kind::Virus) continue;
+            float above = b.p.y - (y + p.m_muzzle);
+            float needs = float(b.lives) * p.m_fireInterval + above / (p.m_bulletSpeed + b.speed);
+            if (above <= 0 || above < needs * b.speed + 2.0f) continue;
+            float dx = std::abs(b.p.x - x) / (b.r + p.m_bulletRadius);
+            if (dx < 1) cost -= kLineUpShare * b.value * (1 - dx);
+        }
+        return cost;
+    }
+
+private:
+    template <class Cost>
+    bool step(int k, float input, Cost& cost) {
+        const AutoPilot& p = m_pilot;
+        const float y = p.m_me.y;
         float t0 = float(k) * kStep, t1 = t0 + kStep;
-        double at = m_now + t0 + 1e-6;
-        float u = at < start ? inputAt(at) : at < switchAt ? u1 : u2;
-        float x1 = x + u * m_moveSpeed * kStep;
-        cost += kEffortCost * std::abs(u) * kStep;
-        if (float away = std::abs(x1) - kHomeRange; away > 0) cost += std::min(kAwayCost * away * away, kAwayCostCap) * kStep;
-        Vec2 me0{x + m_myOffset.x, y + m_myOffset.y}, me1{x1 + m_myOffset.x, y + m_myOffset.y};
-        float soon = 1.5f - t0 / kHorizon;
-        float worth = 1.0f - 0.4f * t0 / kHorizon;
-        // The weapon fires on its own: bullets leave the muzzle wherever the capsule is then.
+        float u = std::isnan(input) ? p.inputAt(p.m_now + t0 + 1e-6) : input;
+        float x1 = x + u * p.m_moveSpeed * kStep;
+        cost.add(kEffortCost * std::abs(u) * kStep);
+        if (float away = std::abs(x1) - kHomeRange; away > 0) cost.add(std::min(kAwayCost * away * away, kAwayCostCap) * kStep);
+        Vec2 me0{x + p.m_myOffset.x, y + p.m_myOffset.y}, me1{x1 + p.m_myOffset.x, y + p.m_myOffset.y};
+        fire(t0, t1, x1);
+        if (!moveBodies(t0, t1, me0, me1, cost)) return false;
+        flyBullets(t0, t1, cost);
+        x = x1;
+        return true;
+    }
+
+    // The weapon fires on its own: bullets leave the muzzle wherever the capsule is then.
+    void fire(float t0, float t1, float x1) {
+        const AutoPilot& p = m_pilot;
         while (nextFire < t1 && s.flying < kMaxBullets) {
             float f = (nextFire - t0) / kStep;
-            s.bullets[size_t(s.flying++)] = {{x + (x1 - x) * f, y + m_muzzle}, nextFire, 0};
-            nextFire += m_fireInterval;
+            s.bullets[size_t(s.flying++)] = {{x + (x1 - x) * f, p.m_me.y + p.m_muzzle}, nextFire, 0};
+            nextFire += p.m_fireInterval;
         }
+    }
+
+    // Each body moves as it is seen to move; what the capsule meets on the way costs or earns.
+    template <class Cost>
+    bool moveBodies(float t0, float t1, Vec2 me0, Vec2 me1, Cost& cost) {
+        const AutoPilot& p = m_pilot;
+        const float y = p.m_me.y;
+        float soon = 1.5f - t0 / kHorizon;
+        float worth = 1.0f - 0.4f * t0 / kHorizon;
         for (int i = 0; i < s.count; ++i) {
             Body& b = s.bodies[size_t(i)];
             if (!b.active) continue;
             Vec2 p0 = b.p, p1 = b.p;
             b.prev = p0;
             switch (b.kind) {
-                case Kind::Virus:
+                case AutoPilot::Kind::Virus:
                     if (b.dying) {
                         if (t0 > b.dieAt) b.active = false;
                     } else {
@@ -332,7 +412,7 @@ float AutoPilot::evaluate(float u1, float u2, bool meet) const {
                     }
                     if (p1.y < y - 2.0f) b.active = false;  // gone past the capsule
                     break;
-                case Kind::Shot:
+                case AutoPilot::Kind::Shot:
                     if (b.resting) {
                         if (double(t0) > b.restEnd) b.active = false;
                     } else {
@@ -345,84 +425,105 @@ float AutoPilot::evaluate(float u1, float u2, bool meet) const {
                         }
                     }
                     break;
-                case Kind::Bacterium:
-                case Kind::Mite:
+                case AutoPilot::Kind::Bacterium:
+                case AutoPilot::Kind::Mite:
                     if (!b.dying) p1 = p0 + b.v * kStep;
                     break;
-                case Kind::Pickup:
+                case AutoPilot::Kind::Pickup:
                     if (b.speed > 0.1f) p1 = engine::moveTowards(p0, me0, b.speed * kStep);
                     break;
             }
             b.p = p1;
             if (!b.active) continue;
-            float reach = b.r + m_myRadius;
+            float reach = b.r + p.m_myRadius;
             Vec2 d0 = p0 - me0, d1 = p1 - me1;
-            if (staysApart(d0, d1, reach + kMargin) && !meet) continue;
+            if (staysApart(d0, d1, reach + kMargin) && !m_meet) continue;
             float d = closestApproach(d0, d1);
-            if (b.kind == Kind::Pickup) {
+            if (b.kind == AutoPilot::Kind::Pickup) {
                 if (d < reach) {
-                    cost -= b.value * worth;
+                    cost.add(-(b.value * worth));
                     b.active = false;
                 }
                 continue;
             }
-            if (b.kind == Kind::Mite) continue;  // touching a mite does nothing
-            if (meet) {
-                if (d < reach) return t0;
+            if (b.kind == AutoPilot::Kind::Mite) continue;  // touching a mite does nothing
+            if (m_meet) {
+                if (d < reach) return end(t0, cost);
                 // Wait beside a virus, out of the bullets' way, until it is low enough to walk into.
-                if (b.kind == Kind::Virus && !b.dying) {
-                    float side = b.r + m_bulletRadius + 0.35f;
+                if (b.kind == AutoPilot::Kind::Virus && !b.dying) {
+                    float side = b.r + p.m_bulletRadius + 0.35f;
                     nearest = std::min(nearest, std::abs(std::abs(d1.x) - side) + 0.2f * std::max(d1.y, 0.0f));
                 }
                 continue;
             }
-            if (d < reach) return cost + kHitCost + kHitLateness * (kHorizon - t0);
+            if (d < reach) return end(t0, cost);
             // What stands still is where it is seen: no room needs to be kept for guessing wrong.
-            if ((b.kind == Kind::Virus && b.dying) || (b.kind == Kind::Shot && b.resting)) continue;
+            if ((b.kind == AutoPilot::Kind::Virus && b.dying) || (b.kind == AutoPilot::Kind::Shot && b.resting)) continue;
             float gap = d - reach;
-            if (gap < kMargin) cost += kCloseCost * (kMargin - gap) * (kMargin - gap) * kStep * soon;
+            if (gap < kMargin) cost.add(kCloseCost * (kMargin - gap) * (kMargin - gap) * kStep * soon);
         }
-        // Bullets fly straight up and pass through what they hit.
+        return true;
+    }
+
+    // Bullets fly straight up and pass through what they hit; what they shoot down earns.
+    template <class Cost>
+    void flyBullets(float t0, float t1, Cost& cost) {
+        const AutoPilot& p = m_pilot;
+        float worth = 1.0f - 0.4f * t0 / kHorizon;
         for (int j = 0; j < s.flying; ++j) {
             Bullet& bl = s.bullets[size_t(j)];
             if (bl.launch >= t1) continue;
             float from = std::max(t0, bl.launch);
-            Vec2 b0 = bl.p, b1 = {bl.p.x, bl.p.y + m_bulletSpeed * (t1 - from)};
+            Vec2 b0 = bl.p, b1 = {bl.p.x, bl.p.y + p.m_bulletSpeed * (t1 - from)};
             bl.p = b1;
-            if (b0.y > y + 22.0f) continue;
+            if (b0.y > p.m_me.y + 22.0f) continue;
             for (int i = 0; i < s.count; ++i) {
                 Body& b = s.bodies[size_t(i)];
                 if (!b.active || b.dying || (bl.hit & (1u << i))) continue;
-                if (b.kind == Kind::Pickup || b.kind == Kind::Shot) continue;
+                if (b.kind == AutoPilot::Kind::Pickup || b.kind == AutoPilot::Kind::Shot) continue;
                 // Compare with the body over the same part of the step (it has already moved).
                 Vec2 q1 = b.p, q0 = b.prev + (b.p - b.prev) * ((from - t0) / kStep);
-                float lim = b.r + m_bulletRadius;
+                float lim = b.r + p.m_bulletRadius;
                 if (staysApart(b0 - q0, b1 - q1, lim) || closestApproach(b0 - q0, b1 - q1) >= lim) continue;
                 bl.hit |= 1u << i;
                 if (--b.lives > 0) continue;
                 b.dying = true;
                 b.dieAt = t1 + kDyingTime;
-                cost -= b.value * worth;
+                cost.add(-(b.value * worth));
             }
         }
-        x = x1;
     }
-    if (meet) return kHorizon + nearest;
-    // Beyond the look-ahead: being lined up under a virus that is still high enough to be shot
-    // down before it arrives is worth part of the kill.
-    for (int i = 0; i < s.count; ++i) {
-        const Body& b = s.bodies[size_t(i)];
-        if (!b.active || b.dying || b.kind != Kind::Virus) continue;
-        float above = b.p.y - (y + m_muzzle);
-        float needs = float(b.lives) * m_fireInterval + above / (m_bulletSpeed + b.speed);
-        if (above <= 0 || above < needs * b.speed + 2.0f) continue;
-        float dx = std::abs(b.p.x - x) / (b.r + m_bulletRadius);
-        if (dx < 1) cost -= kLineUpShare * b.value * (1 - dx);
+
+    template <class Cost>
+    static bool end(float t0, Cost& cost) {
+        cost.ended = true;
+        cost.endAt = t0;
+        return false;
     }
-    return cost;
+
+    const AutoPilot& m_pilot;
+    bool m_meet;
+    Scene s;
+    float x = 0;
+    float nextFire = 0;
+    float nearest = 1e9f;
+};
+
+namespace {
+
+// Adds a shared stretch's terms to a plan's cost; true if the stretch ended the plan (`out` is then
+// its cost).
+bool replay(const CostTerms& part, bool meet, float& cost, float& out) {
+    for (int i = 0; i < part.count; ++i) cost += part.terms[size_t(i)];
+    if (!part.ended) return false;
+    out = meet ? part.endAt : hitCost(cost, part.endAt);
+    return true;
 }
 
-void AutoPilot::plan(bool meet) {
+}  // namespace
+
+// Sets out what the bot sees for the look-ahead.
+void AutoPilot::setOutScene() const {
     Scene& s = g_start;
     s.count = 0;
     s.flying = 0;
@@ -452,19 +553,54 @@ void AutoPilot::plan(bool meet) {
         if (b.pos.y < m_me.y - 1.0f) continue;  // waiting in the pool
         s.bullets[size_t(s.flying++)] = {b.pos, 0, 0};
     }
-    float bestCost = 1e30f;
+}
+
+// Decides: of every pair of inputs (u1 for the plan's first steps, u2 after) the cheapest, the first
+// of equals in the order tried. `meet`: the bot has given up and looks for the earliest meeting with
+// a threat instead.
+void AutoPilot::plan(bool meet) {
+    setOutScene();
     Plan best;
     best.from = m_now + kReaction;
     best.switchAt = best.from + kFirstSteps * kStep;
-    for (float u1 : kFirstMoves)
+    // The steps before the new plan reaches the finger, and those of its first move.
+    int reacted = 0, switched = 0;
+    for (int k = 0; k < kSteps; ++k) {
+        double at = m_now + float(k) * kStep + 1e-6;
+        if (at < best.from) reacted = k + 1;
+        if (at < best.switchAt) switched = k + 1;
+    }
+    // Sticking to the last decision unless another is clearly better keeps the finger from dithering.
+    float last = m_plans.empty() ? 0.0f : m_plans.back().u1;
+
+    thread_local CostTerms before, first;
+    before.count = 0;
+    before.ended = false;
+    Lookahead waiting(*this, meet);
+    waiting.play(0, reacted, kPlansInForce, before);
+    float bestCost = 1e30f;
+    for (float u1 : kFirstMoves) {
+        first.count = 0;
+        first.ended = false;
+        Lookahead moved = waiting;
+        if (!before.ended) moved.play(reacted, switched, u1, first);
         for (float u2 : kLaterMoves) {
-            float c = evaluate(u1, u2, meet);
+            float cost = kTurnCost * std::abs(u1 - last) + kPlanBendCost * std::abs(u2 - u1);
+            float c;
+            if (!replay(before, meet, cost, c) && !replay(first, meet, cost, c)) {
+                Lookahead rest = moved;
+                RunningCost run{cost};
+                c = rest.play(switched, kSteps, u2, run) ? rest.finish(run.cost)
+                    : meet                               ? run.endAt
+                                                         : hitCost(run.cost, run.endAt);
+            }
             if (c < bestCost) {
                 bestCost = c;
                 best.u1 = u1;
                 best.u2 = u2;
             }
         }
+    }
     m_plans.push_back(best);
 }
 

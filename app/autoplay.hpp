@@ -20,6 +20,8 @@ class World;
 
 namespace app {
 
+class Lookahead;
+
 // What stands between the bot's decision and the finger on the joystick. None: the bot's own hands,
 // quick and exact (the expert). Another player profile puts its own here (see novice.hpp).
 class Hands {
@@ -70,13 +72,16 @@ public:
     };
 
 private:
+    friend class Lookahead;
+    // Each frame: look (observe), decide every few frames (plan, through the look-ahead), act on the
+    // joystick as a finger would (touchJoystick).
     void observe();
     void see(engine::GameObject& o, const engine::Camera* camera);
     Track* follow(engine::GameObject& o, Kind kind, float value);
+    void setOutScene() const;
     void plan(bool meet);
     float chooseDirection();
     void touchJoystick();
-    float evaluate(float u1, float u2, bool meet) const;
 
     // The finger: where the bot wants it and where it is. Pointer events queued while a frame runs
     // are dropped at its end, so the finger moves at the start of the next frame (its first fixed
