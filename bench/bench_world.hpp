@@ -1,5 +1,6 @@
 #pragma once
 // A headless world over the real content and the real headless services, for the benchmarks.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,7 +22,9 @@ struct BenchWorld {
     std::unique_ptr<engine::World> world;
     std::string dir;
 
-    BenchWorld() {
+    // `playedBefore`: a player who has been through the menu once; else a first start. `seed` seeds
+    // the world's generator, as --seed does.
+    explicit BenchWorld(bool playedBefore = true, uint64_t seed = 1) {
         engine::Log::setLevel(engine::LogLevel::Error);
         app::registerAllComponents(registry);
         app::registerAllShapes(shapes);
@@ -34,12 +37,13 @@ struct BenchWorld {
         ho.app = app::identity();
         ho.dataDir = dir;
         engine::createHeadless(services, ho);
-        // A player who has been through the menu once.
-        services.store->setInt(game::keys::inicount, 1);
-        services.store->setInt(game::keys::ShowCapsule, 1);
-        services.store->setInt(game::keys::StadoSonido, 1);
-        services.store->setInt(game::keys::StadoMusic, 1);
-        world = std::make_unique<engine::World>(services, *content, 1);
+        if (playedBefore) {
+            services.store->setInt(game::keys::inicount, 1);
+            services.store->setInt(game::keys::ShowCapsule, 1);
+            services.store->setInt(game::keys::StadoSonido, 1);
+            services.store->setInt(game::keys::StadoMusic, 1);
+        }
+        world = std::make_unique<engine::World>(services, *content, seed);
         world->drawEveryFrame = false;
     }
     ~BenchWorld() {

@@ -20,6 +20,22 @@ echo "|---|---|---|"
 bench frame_bench BM_SimulateBusyFrame | awk '{printf "| busy frame, simulation (30 enemies, 100 bullets, pick-ups, particles) | 0.1 ms | %.3f ms |\n", $2/1000}'
 bench frame_bench BM_DrawBusyFrame | awk '{printf "| busy frame, drawing, software renderer 540x960 into XRGB8888 (an X11 window's format) | 2 ms | %.2f ms |\n", $2/1000}'
 bench frame_bench BM_LoadScene | awk '{printf "| load %s | - | %.2f ms |\n", $1, $2}'
+# The headless bot: whole matches in-process, game time over processor time.
+"${pin[@]}" "$build/bench/bot_bench" --benchmark_format=csv 2>/dev/null |
+  awk -F, 'NR==1 {for (i=1;i<=NF;i++) {gsub(/"/,"",$i); col[$i]=i}; next}
+           {gsub(/"/,"",$1); split($1, a, "/");
+            printf "| headless bot, level %s seed %s (%.0f s of play), in-process | 1000x real time | %.0fx (%.0f ms of processor) |\n",
+                   a[2], a[3], $col["game_s"], $col["x_real_time"], $4}'
+# The same from the command line, start-up and the store's first-start writes included.
+for spec in "1 1" "2 5" "3 2"; do
+  set -- $spec
+  s=$(date +%s.%N)
+  line=$("${pin[@]}" "$build/pyxalo" --headless --autoplay --level "$1" --seed "$2" --data-dir "$tmp/bot$1$2" 2>/dev/null)
+  e=$(date +%s.%N)
+  game=$(sed -n 's/.*"seconds":\([0-9.]*\).*/\1/p' <<<"$line")
+  awk -v l="$1" -v sd="$2" -v g="$game" -v a="$s" -v b="$e" 'BEGIN {
+    printf "| pyxalo --headless --autoplay --level %s --seed %s (%.0f s of play), wall time | 1000x real time | %.0fx (%.2f s) |\n", l, sd, g, g/(b-a), b-a }'
+done
 bench store_bench 'Read' | head -2 | awk '{printf "| store: %s | well under 1 us | %.0f ns |\n", $1, $2}'
 "${pin[@]}" "$build/bench/store_bench" --benchmark_filter='Write' --benchmark_min_time=1 2>/dev/null | grep -E "^BM_StoreWrite" |
   sed -E 's/^(BM_[A-Za-z]+).*mean_us=([0-9.]+[a-z]*).*p50_us=([0-9.]+[a-z]*).*p99_us=([0-9.]+[a-z]*).*/| store: \1, committed | p99 under 200 us | mean \2 us, p50 \3 us, p99 \4 us |/'
