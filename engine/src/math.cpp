@@ -102,16 +102,6 @@ float Quat::zAngle() const {
     return toEuler().z;
 }
 
-Vec2 moveTowards(Vec2 from, Vec2 to, float maxDelta) {
-    Vec2 d = to - from;
-    float dist = d.length();
-    if (dist <= maxDelta || dist == 0.0f) {
-        // Arrives, or has no direction to move away along.
-        return maxDelta >= 0 ? to : from;
-    }
-    return from + d / dist * maxDelta;
-}
-
 float distance(Vec2 a, Vec2 b) { return (a - b).length(); }
 
 }  // namespace engine

@@ -50,7 +50,16 @@ struct Color {
 };
 
 // Moves `from` towards `to` by at most maxDelta; a negative maxDelta moves directly away.
-Vec2 moveTowards(Vec2 from, Vec2 to, float maxDelta);
+// Inline: the bot's look-ahead calls it for every virus at every step of every plan it tries.
+inline Vec2 moveTowards(Vec2 from, Vec2 to, float maxDelta) {
+    Vec2 d = to - from;
+    float dist = d.length();
+    if (dist <= maxDelta || dist == 0.0f) {
+        // Arrives, or has no direction to move away along.
+        return maxDelta >= 0 ? to : from;
+    }
+    return from + d / dist * maxDelta;
+}
 float distance(Vec2 a, Vec2 b);
 
 }  // namespace engine
