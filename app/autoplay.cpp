@@ -200,36 +200,46 @@ void AutoPilot::see(GameObject& o, const engine::Camera* camera) {
     if (!o.activeInHierarchy()) return;
     const std::string& tag = o.tag();
     if (tag.empty()) return;
-    if (camera && tag != game::tags::bala) {
+    // What it is comes first: most tagged objects are none of these, and need no projecting.
+    const bool virus = tag == game::tags::virus, bullet = tag == game::tags::bala, coin = tag == game::tags::powerUp;
+    const bool power = tag == game::tags::Maxpower || tag == game::tags::atomic ||
+                       (tag == game::tags::Escudo && o.parent() == nullptr);
+    const game::balaEnemy* shot = nullptr;
+    const game::Vacteria* bacterium = nullptr;
+    const game::Acaro* mite = nullptr;
+    if (!virus && !bullet && !coin && !power && !(shot = o.getComponent<game::balaEnemy>()) &&
+        !(bacterium = o.getComponent<game::Vacteria>()) && !(mite = o.getComponent<game::Acaro>()))
+        return;
+    if (camera && !bullet) {
         // Off the screen is out of sight (a little of the edge shows a thing coming in).
         constexpr float edge = 60;
         Vec2 c = camera->worldToCanvas(o.position());
         if (c.x < -edge || c.x > 1080 + edge || c.y < -edge || c.y > 1920 + edge) return;
     }
-    if (tag == game::tags::virus) {
+    if (virus) {
         auto* e = o.getComponent<game::Enemy>();
         Track* t = follow(o, Kind::Virus, e && e->rey ? kKingValue : kKillValue);
         t->lives = e ? e->vidaEnemy : 1;
         t->dying = e && e->vidaEnemy < 1;
-    } else if (tag == game::tags::bala) {
+    } else if (bullet) {
         if (o.getComponent<game::bala>()) {
             m_bullets.push_back({o.id(), o.position().xy(), o.position().y, m_now});
             m_bulletRadius = colliderRadius(o, m_bulletRadius);
         }
-    } else if (tag == game::tags::powerUp) {
+    } else if (coin) {
         follow(o, Kind::Pickup, kCoinValue);
-    } else if (tag == game::tags::Maxpower || tag == game::tags::atomic || (tag == game::tags::Escudo && o.parent() == nullptr)) {
+    } else if (power) {
         follow(o, Kind::Pickup, kPowerValue);
-    } else if (o.getComponent<game::balaEnemy>()) {
+    } else if (shot) {
         follow(o, Kind::Shot, 0);
-    } else if (auto* v = o.getComponent<game::Vacteria>()) {
+    } else if (bacterium) {
         Track* t = follow(o, Kind::Bacterium, kBacteriumValue);
-        t->lives = v->vidaEnemy;
-        t->dying = v->vidaEnemy <= 0;
-    } else if (auto* a = o.getComponent<game::Acaro>()) {
+        t->lives = bacterium->vidaEnemy;
+        t->dying = bacterium->vidaEnemy <= 0;
+    } else {
         Track* t = follow(o, Kind::Mite, kKillValue);
-        t->lives = a->vidaEnemy;
-        t->dying = a->vidaEnemy <= 0;
+        t->lives = mite->vidaEnemy;
+        t->dying = mite->vidaEnemy <= 0;
     }
 }
 
