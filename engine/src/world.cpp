@@ -487,8 +487,8 @@ void World::sweepDestroyed() {
         if (resolve(o->id()) == o && !o->m_destroyed) destroyNow(*o);
     // Compact the lists, then free the slots.
     auto dead = [](Component* c) { return c->m_owner->m_destroyed; };
-    for (auto* list : {&m_components, &m_newComponents, &m_fixedUpdaters, &m_updaters, &m_lateUpdaters, &m_unstarted})
-        std::erase_if(*list, dead);
+    for (auto* v : {&m_components, &m_newComponents, &m_fixedUpdaters, &m_updaters, &m_lateUpdaters, &m_unstarted})
+        std::erase_if(*v, dead);
     std::vector<GameObject*> freed;
     std::erase_if(m_objects, [&](GameObject* o) {
         if (o->m_destroyed) freed.push_back(o);

@@ -2,8 +2,8 @@
 // The base of every component. Each hook is a virtual that does nothing by default; the engine calls
 // the hooks only while the component's object is active in the hierarchy.
 #include <functional>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
