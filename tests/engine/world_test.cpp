@@ -224,6 +224,30 @@ TEST_F(WorldTest, SwitchingAParentOffAndOnReachesItsChildren) {
     EXPECT_EQ(probe("Off")->awakes, 0);
 }
 
+// The flag is kept on each object: moving an object between parents, or switching a grandparent,
+// reaches the whole subtree.
+TEST_F(WorldTest, ActiveInHierarchyFollowsReparentingAndGrandparents) {
+    scene(R"({"name": "Off", "active": false}, {"name": "G", "children": [{"name": "P", "children": [{"name": "C"}]}]})");
+    GameObject* c = h.world->findAny("C");
+    GameObject* p = h.world->findAny("P");
+    ASSERT_TRUE(c && p);
+    EXPECT_TRUE(c->activeInHierarchy());
+    p->setParent(h.world->findAny("Off"));
+    EXPECT_FALSE(p->activeInHierarchy());
+    EXPECT_FALSE(c->activeInHierarchy());
+    EXPECT_EQ(h.world->find("C"), nullptr);  // lookups take active objects only
+    p->setParent(h.world->findAny("G"));
+    EXPECT_TRUE(c->activeInHierarchy());
+    h.world->findAny("G")->setActive(false);
+    EXPECT_FALSE(c->activeInHierarchy());
+    c->setActive(false);
+    h.world->findAny("G")->setActive(true);
+    EXPECT_TRUE(p->activeInHierarchy());
+    EXPECT_FALSE(c->activeInHierarchy());  // its own flag still holds it off
+    c->setActive(true);
+    EXPECT_TRUE(c->activeInHierarchy());
+}
+
 TEST_F(WorldTest, PointerEventsQueuedDuringAFrameAreDeliveredInTheNext) {
     scene(R"({"name": "Target", "components": [{"type": "Probe"}]},
              {"name": "Tapper", "components": [{"type": "Probe"}]},
