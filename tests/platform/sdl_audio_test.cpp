@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -89,7 +90,13 @@ TEST(SdlAudioDevice, TheMixReachesTheDeviceOnBothChannels) {
         for (size_t i = 0; i < tone.samples.size(); ++i) tone.samples[i] = int16_t(i % 50 < 25 ? 8000 : -8000);
         audio->registerClip(1, tone);
         EXPECT_GE(audio->play(1, true, volume), 0);
-        SDL_Delay(150);
+        // The driver writes as the device's clock runs; a busy machine may give it less than the
+        // nominal time, so wait for enough to be written rather than for a fixed delay.
+        for (int waited = 0; waited < 10000; waited += 10) {
+            std::error_code ec;
+            if (waited >= 150 && std::filesystem::file_size(path, ec) >= 4 * 4096 && !ec) break;
+            SDL_Delay(10);
+        }
         audio.reset();  // closes the file
         std::FILE* f = std::fopen(path.c_str(), "rb");
         EXPECT_NE(f, nullptr);
