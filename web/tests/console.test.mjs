@@ -38,8 +38,8 @@ describe('the console', () => {
     assert.equal((await state(page)).audio, 'suspended', 'no AudioContext before a gesture');
     const finger = await Finger.on(page);
     await finger.tap(195, 20);
-    await waitFrames(page, 10);
-    assert.equal((await state(page)).audio, 'running', 'the first touch makes it');
+    const audio = await waitState(page, () => window.gameState.audio === 'running', null, 5000).catch(() => state(page));
+    assert.equal(audio.audio, 'running', 'the first touch makes it');
     await page.goto(`${server.url}?scene=1`);
     await page.waitForSelector('body[data-ready="1"]', { state: 'attached', timeout: 30000 });
     await touchTheLevel(page);

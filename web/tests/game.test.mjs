@@ -79,7 +79,8 @@ describe('the whole game by touch', () => {
     await page.waitForFunction((c) => JSON.parse(localStorage.getItem('pyxalo:monedas')).i === c - 200, coins0,
       { timeout: 5000 });
     assert.equal(await storedInt(page, 'capsula2'), 1);
-    s = await state(page);
+    // resume() settles asynchronously, a frame or more after the touch on a busy machine.
+    s = await waitState(page, () => window.gameState.audio === 'running', null, 5000).catch(() => state(page));
     assert.equal(s.audio, 'running', 'the first touch resumes the AudioContext');
 
     // The daily bonus pops up on a first visit of the day; claiming it adds coins.
