@@ -1,9 +1,6 @@
 #include "font_metrics.hpp"
 
 #include <SDL_ttf.h>
-#include <unicode/brkiter.h>
-#include <unicode/locid.h>
-#include <unicode/utext.h>
 
 #include <cmath>
 
@@ -24,14 +21,6 @@ constexpr const char* kFontFiles[2] = {"/usr/share/fonts/opentype/noto/NotoSansC
 constexpr int kFontIndex = 0;
 
 }  // namespace
-
-struct FontMetrics::Breaker {
-    std::unique_ptr<icu::BreakIterator> iterator;
-    UText* text = nullptr;  // reopened over each text, so no UText is made per call
-    ~Breaker() {
-        if (text) utext_close(text);
-    }
-};
 
 FontMetrics::FontMetrics() {
     if (TTF_Init() == 0)
@@ -85,30 +74,7 @@ float FontMetrics::width(std::string_view utf8, float size, bool bold) {
     return float(w) * size / float(px);
 }
 
-void FontMetrics::breaks(std::string_view utf8, std::vector<uint32_t>& out) {
-    if (!m_breaker) {
-        m_breaker = std::make_unique<Breaker>();
-        UErrorCode status = U_ZERO_ERROR;
-        m_breaker->iterator.reset(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
-        if (U_FAILURE(status)) {
-            m_breaker->iterator.reset();
-            Log::warnOnce("line-breaker", fmt::format("no ICU line breaker ({}): lines break by the built-in rules", u_errorName(status)));
-        }
-    }
-    Breaker& b = *m_breaker;
-    if (!b.iterator) {
-        ruleLineBreaks(utf8, out);
-        return;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    b.text = utext_openUTF8(b.text, utf8.data(), int64_t(utf8.size()), &status);
-    if (U_FAILURE(status)) return;
-    b.iterator->setText(b.text, status);
-    if (U_FAILURE(status)) return;
-    b.iterator->first();
-    for (int32_t p = b.iterator->next(); p != icu::BreakIterator::DONE; p = b.iterator->next())
-        if (p > 0 && size_t(p) < utf8.size()) out.push_back(uint32_t(p));
-}
+void FontMetrics::breaks(std::string_view utf8, std::vector<uint32_t>& out) { ruleLineBreaks(utf8, out); }
 
 void FontMetrics::missingGlyphs(std::string_view utf8, bool bold, std::vector<char32_t>& out) {
     const std::u32string codes = decodeUtf8(utf8);

@@ -1,6 +1,7 @@
 #pragma once
 // The text font of the desktop and headless back ends, as the layout sees it: widths from SDL_ttf,
-// lines broken by ICU's line breaker (words; between CJK characters as their rules allow).
+// lines broken by the engine's rules (words; between CJK characters as their rules allow), which
+// break every text of the game where ICU's line breaker does.
 //
 // Each font file is opened once, as one face whose size and outline are set before each use: the
 // CJK collections are about 20 MB each, and opening one costs milliseconds and megabytes.
@@ -40,11 +41,9 @@ private:
         int outline = 0;
         bool tried = false;
     };
-    struct Breaker;
 
     bool m_ttfReady = false;
     Face m_faces[2];  // regular, bold
-    std::unique_ptr<Breaker> m_breaker;
     std::string m_buffer;  // a NUL-terminated copy for SDL_ttf
 };
 

@@ -1,13 +1,15 @@
 #include "icu_locale.hpp"
 
-#include <unicode/calendar.h>
-#include <unicode/gregocal.h>
-#include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
+#include <dlfcn.h>
+#include <unicode/ucal.h>
+#include <unicode/uclean.h>
+#include <unicode/udat.h>
+#include <unicode/uloc.h>
+#include <unicode/ustring.h>
+#include <unicode/uvernum.h>
 
-#include <memory>
+#include <iterator>
+#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -15,33 +17,132 @@
 
 namespace engine {
 
-IcuLocale::IcuLocale() : m_code(icu::Locale::getDefault().getName()) {}
+namespace {
+
+// ICU's C functions carry the library's version in their names (uloc_getDefault is a macro for
+// uloc_getDefault_72); spelling them through the same macros finds the ones these headers declare.
+#define PYXALO_ICU_TEXT2(x) #x
+#define PYXALO_ICU_TEXT(x) PYXALO_ICU_TEXT2(x)
+
+// ICU is opened for the moment it is asked something and closed again: linked for good, its
+// libraries and data stay about 5.5 MB resident for a locale name and one date a day. Opening it
+// takes under a millisecond here.
+class Icu {
+public:
+    Icu() {
+        m_lib = dlopen("libicui18n.so." PYXALO_ICU_TEXT(U_ICU_VERSION_MAJOR_NUM), RTLD_NOW | RTLD_LOCAL);
+        if (!m_lib) {
+            const char* why = dlerror();
+            Log::warnOnce("icu-open", fmt::format("cannot open ICU ({})", why ? why : "?"));
+            return;
+        }
+        bool all = true;
+        auto find = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(m_lib, name));
+            all = all && fn != nullptr;
+        };
+        find(getDefault, PYXALO_ICU_TEXT(uloc_getDefault));
+        find(canonicalize, PYXALO_ICU_TEXT(uloc_canonicalize));
+        find(calOpen, PYXALO_ICU_TEXT(ucal_open));
+        find(calClear, PYXALO_ICU_TEXT(ucal_clear));
+        find(calSetDateTime, PYXALO_ICU_TEXT(ucal_setDateTime));
+        find(calGetMillis, PYXALO_ICU_TEXT(ucal_getMillis));
+        find(calClose, PYXALO_ICU_TEXT(ucal_close));
+        find(datOpen, PYXALO_ICU_TEXT(udat_open));
+        find(datFormat, PYXALO_ICU_TEXT(udat_format));
+        find(datClose, PYXALO_ICU_TEXT(udat_close));
+        find(toUtf8, PYXALO_ICU_TEXT(u_strToUTF8));
+        find(errorName, PYXALO_ICU_TEXT(u_errorName));
+        find(cleanup, PYXALO_ICU_TEXT(u_cleanup));
+        if (!all) {
+            Log::warnOnce("icu-open", "cannot open ICU (a function is missing from its library)");
+            close();
+        }
+    }
+    ~Icu() { close(); }
+    Icu(const Icu&) = delete;
+    Icu& operator=(const Icu&) = delete;
+
+    explicit operator bool() const { return m_lib != nullptr; }
+
+    decltype(&uloc_getDefault) getDefault = nullptr;
+    decltype(&uloc_canonicalize) canonicalize = nullptr;
+    decltype(&ucal_open) calOpen = nullptr;
+    decltype(&ucal_clear) calClear = nullptr;
+    decltype(&ucal_setDateTime) calSetDateTime = nullptr;
+    decltype(&ucal_getMillis) calGetMillis = nullptr;
+    decltype(&ucal_close) calClose = nullptr;
+    decltype(&udat_open) datOpen = nullptr;
+    decltype(&udat_format) datFormat = nullptr;
+    decltype(&udat_close) datClose = nullptr;
+    decltype(&u_strToUTF8) toUtf8 = nullptr;
+    decltype(&u_errorName) errorName = nullptr;
+    decltype(&u_cleanup) cleanup = nullptr;
+
+private:
+    void close() {
+        if (!m_lib) return;
+        // Its caches go first, or they would point into unmapped memory the next time it opens.
+        if (cleanup) cleanup();
+        dlclose(m_lib);
+        m_lib = nullptr;
+    }
+    void* m_lib = nullptr;
+};
+
+}  // namespace
+
+IcuLocale::IcuLocale() {
+    Icu icu;
+    const char* code = icu ? icu.getDefault() : nullptr;
+    m_code = code && *code ? code : "en_US_POSIX";
+}
 
 std::string IcuLocale::dateText(const LocalDateTime& when) const {
-    // createCanonical turns POSIX names ("es_ES.UTF-8", "C") and '-' separators into ICU ids.
-    icu::Locale locale = icu::Locale::createCanonical(m_code.c_str());
+    Icu icu;
+    if (!icu) return {};
     UErrorCode status = U_ZERO_ERROR;
+    // Canonical names turn POSIX ones ("es_ES.UTF-8", "C") and '-' separators into ICU ids.
+    char locale[ULOC_FULLNAME_CAPACITY] = {};
+    icu.canonicalize(m_code.c_str(), locale, int32_t(sizeof locale) - 1, &status);
+    if (U_FAILURE(status)) {
+        status = U_ZERO_ERROR;
+        locale[0] = '\0';
+    }
 
     // The fields are local time already, so any fixed zone carries them through unchanged as long as
     // the formatter uses the same one; GMT has no daylight-saving gaps that could shift an hour.
-    const icu::TimeZone& zone = *icu::TimeZone::getGMT();
-    icu::GregorianCalendar calendar(zone, status);
-    calendar.clear();
-    calendar.set(when.year, when.month - 1, when.day, when.hour, when.minute, when.second);
-    UDate date = calendar.getTime(status);
+    static const UChar kZone[] = u"GMT";
+    UCalendar* calendar = icu.calOpen(kZone, -1, "en_US", UCAL_GREGORIAN, &status);
+    UDate date = 0;
+    if (U_SUCCESS(status)) {
+        icu.calClear(calendar);
+        icu.calSetDateTime(calendar, when.year, when.month - 1, when.day, when.hour, when.minute, when.second, &status);
+        date = icu.calGetMillis(calendar, &status);
+    }
+    if (calendar) icu.calClose(calendar);
 
-    icu::SimpleDateFormat format(icu::UnicodeString(u"EEEE:MMMM:yyy"), locale, status);
-    if (U_FAILURE(status)) {
+    static const UChar kPattern[] = u"EEEE:MMMM:yyy";
+    UDateFormat* format = U_SUCCESS(status) ? icu.datOpen(UDAT_PATTERN, UDAT_PATTERN, locale, kZone, -1, kPattern, -1, &status)
+                                            : nullptr;
+    if (U_FAILURE(status) || !format) {
         Log::warnOnce(fmt::format("locale.date:{}", m_code),
-                      fmt::format("cannot format dates for locale \"{}\" ({})", m_code, u_errorName(status)));
+                      fmt::format("cannot format dates for locale \"{}\" ({})", m_code, icu.errorName(status)));
+        if (format) icu.datClose(format);
         return {};
     }
-    format.setTimeZone(zone);
-    icu::UnicodeString text;
-    format.format(date, text);
-    std::string out;
-    text.toUTF8String(out);
-    return out;
+    UChar text[256];
+    const int32_t n = icu.datFormat(format, date, text, int32_t(std::size(text)), nullptr, &status);
+    icu.datClose(format);
+    char utf8[1024];
+    int32_t length = 0;
+    if (U_SUCCESS(status)) icu.toUtf8(utf8, int32_t(sizeof utf8), &length, text, n, &status);
+    if (U_FAILURE(status)) {
+        Log::warnOnce(fmt::format("locale.date:{}", m_code),
+                      fmt::format("cannot format dates for locale \"{}\" ({})", m_code, icu.errorName(status)));
+        return {};
+    }
+    return std::string(utf8, size_t(length));
 }
 
 }  // namespace engine

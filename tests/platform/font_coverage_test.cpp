@@ -1,6 +1,6 @@
 // Every text the game can show is drawn by the one font (the scenes' texts in all their languages,
-// and the tables the code fills texts from), and breaks into lines at the same places whether ICU or
-// the browser build's rules find them.
+// and the tables the code fills texts from), and breaks into lines by the engine's rules at the same
+// places as ICU's line breaker, the reference for them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,11 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/utext.h>
+
+#include <memory>
 
 #include "engine/desktop/font_metrics.hpp"
 #include "engine/line_breaks.hpp"
@@ -62,11 +67,34 @@ std::string marked(const std::string& text, const std::vector<uint32_t>& breaks)
     return out + text.substr(from);
 }
 
-std::vector<uint32_t> icuBreaks(engine::FontMetrics& fonts, const std::string& text) {
-    std::vector<uint32_t> out;
-    fonts.breaks(text, out);
-    return out;
-}
+// ICU's own line breaker, which the game no longer links.
+class IcuBreaker {
+public:
+    IcuBreaker() {
+        UErrorCode status = U_ZERO_ERROR;
+        m_iterator.reset(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status)) m_iterator.reset();
+    }
+    ~IcuBreaker() {
+        if (m_text) utext_close(m_text);
+    }
+    std::vector<uint32_t> breaks(const std::string& text) {
+        std::vector<uint32_t> out;
+        UErrorCode status = U_ZERO_ERROR;
+        if (!m_iterator) return out;
+        m_text = utext_openUTF8(m_text, text.data(), int64_t(text.size()), &status);
+        m_iterator->setText(m_text, status);
+        if (U_FAILURE(status)) return out;
+        m_iterator->first();
+        for (int32_t p = m_iterator->next(); p != icu::BreakIterator::DONE; p = m_iterator->next())
+            if (p > 0 && size_t(p) < text.size()) out.push_back(uint32_t(p));
+        return out;
+    }
+
+private:
+    std::unique_ptr<icu::BreakIterator> m_iterator;
+    UText* m_text = nullptr;
+};
 
 std::vector<uint32_t> ruleBreaks(const std::string& text) {
     std::vector<uint32_t> out;
@@ -96,13 +124,18 @@ TEST(GameTexts, EveryTextOfTheScenesAndTablesHasItsGlyphs) {
 }
 
 TEST(GameTexts, TheRuleBreakerBreaksEveryTextWhereIcuDoes) {
+    IcuBreaker icu;
     engine::FontMetrics fonts;
     for (const std::string& text : gameTexts()) {
         // Paragraphs are broken apart before their lines are.
         for (size_t from = 0; from <= text.size();) {
             const size_t nl = std::min(text.find('\n', from), text.size());
             const std::string para = text.substr(from, nl - from);
-            EXPECT_EQ(marked(para, ruleBreaks(para)), marked(para, icuBreaks(fonts, para)));
+            EXPECT_EQ(marked(para, ruleBreaks(para)), marked(para, icu.breaks(para)));
+            // and the desktop's text metrics break by those rules
+            std::vector<uint32_t> desktop;
+            fonts.breaks(para, desktop);
+            EXPECT_EQ(desktop, ruleBreaks(para));
             from = nl + 1;
         }
     }
@@ -140,8 +173,8 @@ TEST(LineBreaks, TheRulesAgreeWithIcuAtTheHardPlaces) {
         "最高记录：2147483647分",
         "업적 달성! (3/5)",
     };
-    engine::FontMetrics fonts;
-    for (const char* c : cases) EXPECT_EQ(marked(c, ruleBreaks(c)), marked(c, icuBreaks(fonts, c))) << c;
+    IcuBreaker icu;
+    for (const char* c : cases) EXPECT_EQ(marked(c, ruleBreaks(c)), marked(c, icu.breaks(c))) << c;
 }
 
 }  // namespace
