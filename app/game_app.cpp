@@ -250,8 +250,9 @@ int runGame(const Options& o) {
     engine::World world(services, *l.content, o.seed.value_or(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count())));
     // A run that starts in a level skips the menu, which would have set up a new player's data.
     if (firstScene(o) != 0) game::runFirstStart(*services.store);
-    world.loadScene(firstScene(o));
     world.skipUnchangedFrames = host != nullptr;
+    world.generateAssetsAhead = host != nullptr;
+    world.loadScene(firstScene(o));
     std::optional<AutoplayDemo> demo;
     if (o.autoplay) demo.emplace(o.botProfile == "novice" ? BotProfile::Novice : BotProfile::Expert);
     int64_t frames = 0;

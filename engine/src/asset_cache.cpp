@@ -80,6 +80,11 @@ std::string AssetCache::keyFor(const std::string& name, const nlohmann::json& de
     return fmt::format("{}-{:016x}", safe, fnv1a(desc.dump(), m_build ^ 1469598103934665603ull));
 }
 
+bool AssetCache::has(const std::string& key, bool sound) const {
+    std::error_code ec;
+    return enabled() && std::filesystem::exists(m_dir + "/" + key + (sound ? ".sound" : ".sprite"), ec);
+}
+
 bool AssetCache::load(const std::string& key, Bitmap& out) const {
     if (!enabled()) return false;
     uint32_t w = 0, h = 0;

@@ -17,6 +17,8 @@ public:
     void setDir(std::string dir);
     bool enabled() const { return !m_dir.empty(); }
     std::string keyFor(const std::string& name, const nlohmann::json& desc) const;
+    // Whether an entry is on disk (not whether it reads back whole).
+    bool has(const std::string& key, bool sound) const;
     bool load(const std::string& key, Bitmap& out) const;
     bool load(const std::string& key, Pcm& out) const;
     void save(const std::string& key, const Bitmap& b) const;

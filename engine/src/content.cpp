@@ -3,9 +3,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <set>
 #include <sstream>
+#ifndef __EMSCRIPTEN__
+#include <system_error>
+#include <thread>
+#endif
 
 #include "art/sound_synth.hpp"
 #include "art/sprite_raster.hpp"
@@ -396,26 +401,35 @@ void Content::dropSpritePixels(int id) {
     a.pixelsDropped = true;
 }
 
+SpriteAsset Content::spriteAsset(int id, std::optional<Bitmap> image, const std::string& error, const std::string& key) {
+    SpriteAsset a;
+    a.name = m_spriteNames[size_t(id)];
+    const json& d = m_spriteDescs[size_t(id)];
+    if (d.contains("ppu") && d["ppu"].is_number()) a.pixelsPerUnit = d["ppu"].get<float>();
+    if (image) {
+        a.image = std::move(*image);
+        m_cache->save(key, a.image);
+    } else {
+        Log::error(fmt::format("sprite \"{}\": {}", a.name, error));
+        a.image = {1, 1, {255, 0, 255, 255}};
+    }
+    return a;
+}
+
 const SpriteAsset& Content::sprite(int id) {
     auto& slot = m_sprites[size_t(id)];
     if (!slot) {
-        SpriteAsset a;
-        a.name = m_spriteNames[size_t(id)];
         const json& d = m_spriteDescs[size_t(id)];
-        if (d.contains("ppu") && d["ppu"].is_number()) a.pixelsPerUnit = d["ppu"].get<float>();
-        std::string key = m_cache->enabled() ? m_cache->keyFor(a.name, d) : std::string();
-        if (!m_cache->load(key, a.image)) {
+        std::string key = m_cache->enabled() ? m_cache->keyFor(m_spriteNames[size_t(id)], d) : std::string();
+        Bitmap cached;
+        if (m_cache->load(key, cached)) {
+            slot = spriteAsset(id, std::nullopt, {}, key);
+            slot->image = std::move(cached);
+        } else {
             std::string err;
             auto img = art::rasterizeSprite(d, *m_shapes, err);
-            if (img) {
-                a.image = std::move(*img);
-                m_cache->save(key, a.image);
-            } else {
-                Log::error(fmt::format("sprite \"{}\": {}", a.name, err));
-                a.image = {1, 1, {255, 0, 255, 255}};
-            }
+            slot = spriteAsset(id, std::move(img), err, key);
         }
-        slot = std::move(a);
     }
     return *slot;
 }
@@ -434,24 +448,32 @@ std::optional<Bitmap> Content::spriteAtSize(int id, int width, int height, std::
     return art::rasterizeSprite(d, *m_shapes, error);
 }
 
+ClipAsset Content::clipAsset(int id, std::optional<Pcm> pcm, const std::string& error, const std::string& key) {
+    ClipAsset a;
+    a.name = m_clipNames[size_t(id)];
+    if (pcm) {
+        a.pcm = std::move(*pcm);
+        m_cache->save(key, a.pcm);
+    } else {
+        Log::error(fmt::format("sound \"{}\": {}", a.name, error));
+    }
+    return a;
+}
+
 const ClipAsset& Content::clip(int id) {
     auto& slot = m_clips[size_t(id)];
     if (!slot) {
+        const json& d = m_clipDescs[size_t(id)];
+        std::string key = m_cache->enabled() ? m_cache->keyFor(m_clipNames[size_t(id)], d) : std::string();
         ClipAsset a;
         a.name = m_clipNames[size_t(id)];
-        const json& d = m_clipDescs[size_t(id)];
-        std::string key = m_cache->enabled() ? m_cache->keyFor(a.name, d) : std::string();
-        if (!m_cache->load(key, a.pcm)) {
+        if (m_cache->load(key, a.pcm)) {
+            slot = std::move(a);
+        } else {
             std::string err;
             auto pcm = art::synthesizeSound(d, err);
-            if (pcm) {
-                a.pcm = std::move(*pcm);
-                m_cache->save(key, a.pcm);
-            } else {
-                Log::error(fmt::format("sound \"{}\": {}", a.name, err));
-            }
+            slot = clipAsset(id, std::move(pcm), err, key);
         }
-        slot = std::move(a);
     }
     return *slot;
 }
@@ -490,13 +512,77 @@ void collectTexts(const ObjectDesc& d, std::vector<const std::string*>& out) {
 }
 }  // namespace
 
-void Content::preload(const SceneDesc& scene) {
+void Content::sceneAssets(const SceneDesc& scene, std::vector<int>& sprites, std::vector<int>& clips) const {
     std::vector<const std::string*> texts;
     for (const ObjectDesc& d : scene.objects) collectTexts(d, texts);
     for (const auto& [name, t] : m_templates) collectTexts(t->root, texts);
     for (const std::string* s : texts) {
-        if (int id = spriteId(*s); id >= 0) sprite(id);
-        if (int id = clipId(*s); id >= 0) clip(id);
+        if (int id = spriteId(*s); id >= 0) sprites.push_back(id);
+        if (int id = clipId(*s); id >= 0) clips.push_back(id);
+    }
+}
+
+void Content::preload(const SceneDesc& scene) {
+    std::vector<int> sprites, clips;
+    sceneAssets(scene, sprites, clips);
+    for (int id : sprites) sprite(id);
+    for (int id : clips) clip(id);
+}
+
+void Content::generateMissing(const SceneDesc& scene) {
+    if (!m_cache->enabled()) return;
+    std::vector<int> sprites, clips;
+    sceneAssets(scene, sprites, clips);
+    struct Job {
+        int id = -1;
+        bool isSprite = true;
+        std::string key, error;
+        std::optional<Bitmap> image;
+        std::optional<Pcm> pcm;
+    };
+    std::vector<Job> jobs;
+    std::vector<bool> seenSprite(m_sprites.size()), seenClip(m_clips.size());
+    for (int id : sprites) {
+        if (seenSprite[size_t(id)] || m_sprites[size_t(id)]) continue;
+        seenSprite[size_t(id)] = true;
+        std::string key = m_cache->keyFor(m_spriteNames[size_t(id)], m_spriteDescs[size_t(id)]);
+        if (!m_cache->has(key, false)) jobs.push_back({id, true, std::move(key), {}, {}, {}});
+    }
+    for (int id : clips) {
+        if (seenClip[size_t(id)] || m_clips[size_t(id)]) continue;
+        seenClip[size_t(id)] = true;
+        std::string key = m_cache->keyFor(m_clipNames[size_t(id)], m_clipDescs[size_t(id)]);
+        if (!m_cache->has(key, true)) jobs.push_back({id, false, std::move(key), {}, {}, {}});
+    }
+    if (jobs.empty()) return;
+    // Rasterising and synthesising read only their own description, so they run side by side; the
+    // results go into memory and the cache on this thread.
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            Job& j = jobs[i];
+            if (j.isSprite) j.image = art::rasterizeSprite(m_spriteDescs[size_t(j.id)], *m_shapes, j.error);
+            else j.pcm = art::synthesizeSound(m_clipDescs[size_t(j.id)], j.error);
+        }
+    };
+#ifdef __EMSCRIPTEN__
+    work();
+#else
+    const size_t helpers = std::min<size_t>({3, std::max(1u, std::thread::hardware_concurrency()) - 1, jobs.size() - 1});
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // fewer helpers: this thread does the rest
+        }
+    }
+    work();
+    for (std::thread& t : threads) t.join();
+#endif
+    for (Job& j : jobs) {
+        if (j.isSprite) m_sprites[size_t(j.id)] = spriteAsset(j.id, std::move(j.image), j.error, j.key);
+        else m_clips[size_t(j.id)] = clipAsset(j.id, std::move(j.pcm), j.error, j.key);
     }
 }
 

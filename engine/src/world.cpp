@@ -264,6 +264,7 @@ void World::applyPendingLoad() {
     m_sceneIndex = load.file.empty() ? load.index : m_content.sceneIndex(scene->name);
     m_services.store->checkpoint();
     if (preloadAssets) m_preload = scene;
+    if (generateAssetsAhead) m_content.generateMissing(*scene);
     if (!buildScene(*scene)) {
         Log::error(m_loadError);
         clearScene();

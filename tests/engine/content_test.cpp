@@ -2,6 +2,8 @@
 // scene that was running stays as it was.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/inspect.hpp"
 #include "support/harness.hpp"
 
@@ -136,3 +138,57 @@ TEST(SceneList, LoadsByIndexAndByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every sprite and sound a scene names, by id.
+std::vector<std::pair<bool, int>> namedAssets(engine::Content& content, const engine::SceneDesc& scene) {
+    std::vector<std::pair<bool, int>> out;
+    content.preload(scene);
+    for (int id = 0; id < content.spriteCount(); ++id)
+        if (content.spriteLoaded(id)) out.push_back({true, id});
+    for (int id = 0; id < content.clipCount(); ++id)
+        if (content.clipLoaded(id)) out.push_back({false, id});
+    return out;
+}
+
+}  // namespace
+
+// The assets generated side by side before a scene is drawn are the ones generated one by one, each
+// in its own slot, and they reach the cache.
+TEST(GenerateMissing, GivesWhatGeneratingOneByOneGivesAndFillsTheCache) {
+    test::Harness reference;
+    std::string error;
+    auto scene = reference.content->scene(0, error);
+    ASSERT_TRUE(scene) << error;
+    const auto assets = namedAssets(*reference.content, *scene);
+    ASSERT_GT(assets.size(), 10u);
+
+    test::Harness h;
+    const std::string cache = h.tempDir + "/cache";
+    h.content->setCacheDir(cache);
+    h.content->generateMissing(*h.content->scene(0, error));
+    for (auto [isSprite, id] : assets) {
+        if (isSprite) {
+            ASSERT_TRUE(h.content->spriteLoaded(id)) << h.content->spriteName(id);
+            const engine::Bitmap& a = h.content->sprite(id).image;
+            const engine::Bitmap& b = reference.content->sprite(id).image;
+            EXPECT_EQ(a.width, b.width) << h.content->spriteName(id);
+            EXPECT_TRUE(a.rgba == b.rgba) << h.content->spriteName(id);
+        } else {
+            ASSERT_TRUE(h.content->clipLoaded(id)) << h.content->clipName(id);
+            EXPECT_TRUE(h.content->clip(id).pcm.samples == reference.content->clip(id).pcm.samples)
+                << h.content->clipName(id);
+        }
+    }
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(cache)) ++files;
+    EXPECT_EQ(files, assets.size());
+
+    // A second content over the same cache finds everything there and generates nothing ahead.
+    test::Harness again;
+    again.content->setCacheDir(cache);
+    again.content->generateMissing(*again.content->scene(0, error));
+    for (auto [isSprite, id] : assets)
+        EXPECT_FALSE(isSprite ? again.content->spriteLoaded(id) : again.content->clipLoaded(id));
+}

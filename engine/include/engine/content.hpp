@@ -119,6 +119,10 @@ public:
     // Generates every sprite and sound that a scene, or any template, names, so that nothing is
     // generated in the middle of a match.
     void preload(const SceneDesc& scene);
+    // Generates on a few threads, before the scene is first drawn, what of `preload`'s set neither
+    // memory nor the asset cache holds (on a very first start, all of it), keeping it in memory and
+    // the cache; what the cache holds is still read only when asked for. Nothing without a cache.
+    void generateMissing(const SceneDesc& scene);
     // Marks the sprites and sounds that any template names (copies of them can appear at any time).
     void markTemplateAssets(std::vector<bool>& sprites, std::vector<bool>& clips) const;
 
@@ -133,6 +137,10 @@ private:
     bool readTemplates(const nlohmann::json& j, const std::string& file, std::vector<std::string>& added,
                        std::string& error);
     bool checkTemplates(const std::vector<std::string>& names, std::string& error) const;
+    // The sprite and sound ids that a scene, or any template, names.
+    void sceneAssets(const SceneDesc& scene, std::vector<int>& sprites, std::vector<int>& clips) const;
+    SpriteAsset spriteAsset(int id, std::optional<Bitmap> image, const std::string& error, const std::string& key);
+    ClipAsset clipAsset(int id, std::optional<Pcm> pcm, const std::string& error, const std::string& key);
 
     std::string m_dir;
     const ComponentRegistry* m_registry = nullptr;

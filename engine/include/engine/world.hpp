@@ -120,6 +120,9 @@ public:
     bool preloadAssets = true;
     // A window skips drawing a frame that would show the same picture as the last one drawn.
     bool skipUnchangedFrames = false;
+    // A scene's assets missing from the cache are generated side by side before its first frame
+    // (Content::generateMissing): for a window, where that frame is waited for.
+    bool generateAssetsAhead = false;
     // The next frame is drawn whatever it shows (the window was uncovered or resized).
     void requestRedraw() { m_redraw = true; }
     bool drewLastFrame() const { return m_drewLastFrame; }
