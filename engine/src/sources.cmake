@@ -10,6 +10,9 @@ set(ENGINE_CORE_SOURCES
   engine/src/inspect.cpp
   engine/src/fields.cpp
   engine/src/world.cpp
+  engine/src/world_scene.cpp
+  engine/src/world_loop.cpp
+  engine/src/world_invoke.cpp
   engine/src/physics_system.cpp
   engine/src/scheduler.cpp
   engine/src/mixer.cpp

@@ -1,6 +1,8 @@
 #pragma once
 // The world: the active scene's objects, the frame loop, time, delayed calls, physics contacts, scene
-// loading and the platform services. One stepFrame() call is one whole frame.
+// loading and the platform services. One stepFrame() call is one whole frame. Its parts live in
+// world.cpp (the object table), world_scene.cpp (scene building), world_loop.cpp (the frame) and
+// world_invoke.cpp (delayed calls).
 #include <cstdint>
 #include <functional>
 #include <memory>
