@@ -1,7 +1,6 @@
 #include "app/cli.hpp"
 
 #include <charconv>
-#include <cstring>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -27,133 +26,195 @@ bool number(std::string_view s, T& out) {
         return ec == std::errc() && p == s.data() + s.size();
     }
 }
+
+// Reads an option's value into `o`; false with `error` set when the value is refused.
+using Apply = bool (*)(Options& o, std::string_view value, std::string& error);
+
+// One option: how it is written, what --help says of it (a '\n' starts an indented line), and what
+// it sets. A flag has no value name and `set` instead of `apply`; a flag that may carry a value
+// after '=' (--autoplay=novice) has both, its value name written as "[=NAME]".
+struct OptionSpec {
+    const char* name;
+    const char* value;  // the value's name in the usage text; null for a flag
+    const char* help;
+    bool Options::*set;
+    Apply apply;
+    const char* alias = nullptr;
+
+    bool takesNextArgument() const { return !set; }
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--autoplay", "[=PROFILE]",
+     "the built-in bot plays (in the window, or with --headless);\nPROFILE expert (the default) or novice, a first-time player",
+     &Options::autoplay,
+     [](Options& o, std::string_view v, std::string& error) {
+         o.botProfile = v;
+         if (v == "expert" || v == "novice") return true;
+         error = "--autoplay= takes expert or novice";
+         return false;
+     }},
+    {"--headless", nullptr, "run without a window", &Options::headless, nullptr},
+    {"--level", "N", "start in scene N (1 to 3 are the levels; 0 the menu)", nullptr,
+     [](Options& o, std::string_view v, std::string& error) {
+         if (number(v, o.level) && o.level >= 0) return true;
+         error = "--level takes a scene number (1 to 3 are the levels)";
+         return false;
+     }},
+    {"--scenario", "FILE", "with --headless: run a scripted scenario, print JSON lines", nullptr,
+     [](Options& o, std::string_view v, std::string&) {
+         o.scenario = v;
+         return true;
+     }},
+    {"--max-seconds", "T", "with --autoplay: stop the match after T seconds of game time\n(at most 86400)", nullptr,
+     [](Options& o, std::string_view v, std::string& error) {
+         double s;
+         if (number(v, s) && s > 0 && s <= kMaxMatchSeconds) {
+             o.maxSeconds = s;
+             return true;
+         }
+         error = fmt::format("--max-seconds takes seconds, more than 0 and at most {}", kMaxMatchSeconds);
+         return false;
+     }},
+    {"--soak", "M", "with --headless --autoplay: M matches in a row in one process", nullptr,
+     [](Options& o, std::string_view v, std::string& error) {
+         int m;
+         if (number(v, m) && m >= 1) {
+             o.soak = m;
+             return true;
+         }
+         error = "--soak takes a number of matches (1 or more)";
+         return false;
+     }},
+    {"--dump-store", nullptr, "print the player data store as one JSON object", &Options::dumpStore, nullptr},
+    {"--pending-notifications", nullptr, "print the pending reminders as a JSON array", &Options::pendingNotifications,
+     nullptr},
+    {"--check-layout", nullptr,
+     "lay out every text of every scene in every language; one JSON\nline per text that does not fit, a summary; exit 1 on any",
+     &Options::checkLayout, nullptr},
+    {"--data-dir", "DIR", "the persistent data folder", nullptr,
+     [](Options& o, std::string_view v, std::string&) {
+         o.dataDir = v;
+         return true;
+     }},
+    {"--lang", "CODE", "device language (es, en_US, ja_JP, zh_Hant_TW, ...)", nullptr,
+     [](Options& o, std::string_view v, std::string&) {
+         o.lang = v;
+         return true;
+     }},
+    {"--seed", "S", "seed of the random generator", nullptr,
+     [](Options& o, std::string_view v, std::string& error) {
+         uint64_t s;
+         if (number(v, s)) {
+             o.seed = s;
+             return true;
+         }
+         error = "--seed takes a whole number";
+         return false;
+     }},
+    {"--frames", "N", "quit after N frames", nullptr,
+     [](Options& o, std::string_view v, std::string& error) {
+         int64_t n;
+         if (number(v, n) && n >= 0) {
+             o.frames = n;
+             return true;
+         }
+         error = "--frames takes a whole number of frames";
+         return false;
+     }},
+    {"--frame-dt", "SECONDS", "headless frame delta, 0.001 to 1 (default 1/60)", nullptr,
+     [](Options& o, std::string_view v, std::string& error) {
+         if (number(v, o.frameDt) && o.frameDt >= kMinFrameDt && o.frameDt <= kMaxFrameDt) return true;
+         error = fmt::format("--frame-dt takes seconds from {} to {}", kMinFrameDt, kMaxFrameDt);
+         return false;
+     }},
+    {"--log-level", "LEVEL", "debug, info, game, warn, error, off", nullptr,
+     [](Options& o, std::string_view v, std::string&) {
+         o.logLevel = v;
+         return true;
+     }},
+    {"--renderer", "auto|software|gpu", "window renderer (default auto)", nullptr,
+     [](Options& o, std::string_view v, std::string& error) {
+         o.renderer = v;
+         if (v == "auto" || v == "software" || v == "gpu") return true;
+         error = "--renderer takes auto, software or gpu";
+         return false;
+     }},
+    {"--fullscreen", nullptr, "full screen", &Options::fullscreen, nullptr},
+    {"--version", nullptr, "print the version and the build", &Options::version, nullptr},
+    {"--help", nullptr, "print this text", &Options::help, nullptr, "-h"},
+};
+
+// The column where the options' descriptions start.
+constexpr size_t kHelpColumn = 31;
+
+std::string usageLine(std::string left, std::string_view help) {
+    std::string out;
+    for (;;) {
+        size_t end = help.find('\n');
+        left.resize(std::max(kHelpColumn - 1, left.size()), ' ');
+        out += left + " " + std::string(help.substr(0, end)) + "\n";
+        if (end == std::string_view::npos) return out;
+        help.remove_prefix(end + 1);
+        left.clear();
+    }
+}
+
+std::string makeUsage() {
+    std::string out = "usage: pyxalo [options]\n";
+    out += usageLine("  (no options)", "play in a window");
+    for (const OptionSpec& spec : kOptions) {
+        std::string left = std::string("  ") + spec.name;
+        if (spec.value) left += (spec.takesNextArgument() ? " " : "") + std::string(spec.value);
+        out += usageLine(left, spec.help);
+    }
+    out += "keys in the window: arrows or A/D steer, Escape back, P pause, F11 or Alt+Enter full screen\n"
+           "gamepad: left stick or D-pad steer (in menus the D-pad moves the focus), A confirm,\n"
+           "         B or Back back, Start pause\n";
+    return out;
+}
+
+// The option `arg` names; `inlineValue` is set for "--name=value" of a flag that takes one.
+const OptionSpec* findOption(std::string_view arg, std::optional<std::string_view>& inlineValue) {
+    for (const OptionSpec& spec : kOptions) {
+        if (arg == spec.name || (spec.alias && arg == spec.alias)) return &spec;
+        const std::string_view name = spec.name;
+        if (spec.set && spec.apply && arg.size() > name.size() && arg.substr(0, name.size()) == name &&
+            arg[name.size()] == '=') {
+            inlineValue = arg.substr(name.size() + 1);
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 const char* usageText() {
-    return "usage: pyxalo [options]\n"
-           "  (no options)                 play in a window\n"
-           "  --autoplay[=PROFILE]         the built-in bot plays (in the window, or with --headless);\n"
-           "                               PROFILE expert (the default) or novice, a first-time player\n"
-           "  --headless                   run without a window\n"
-           "  --level N                    start in scene N (1 to 3 are the levels; 0 the menu)\n"
-           "  --scenario FILE              with --headless: run a scripted scenario, print JSON lines\n"
-           "  --max-seconds T              with --autoplay: stop the match after T seconds of game time\n"
-           "                               (at most 86400)\n"
-           "  --soak M                     with --headless --autoplay: M matches in a row in one process\n"
-           "  --dump-store                 print the player data store as one JSON object\n"
-           "  --pending-notifications      print the pending reminders as a JSON array\n"
-           "  --check-layout               lay out every text of every scene in every language; one JSON\n"
-           "                               line per text that does not fit, a summary; exit 1 on any\n"
-           "  --data-dir DIR               the persistent data folder\n"
-           "  --lang CODE                  device language (es, en_US, ja_JP, zh_Hant_TW, ...)\n"
-           "  --seed S                     seed of the random generator\n"
-           "  --frames N                   quit after N frames\n"
-           "  --frame-dt SECONDS           headless frame delta, 0.001 to 1 (default 1/60)\n"
-           "  --log-level LEVEL            debug, info, game, warn, error, off\n"
-           "  --renderer auto|software|gpu window renderer (default auto)\n"
-           "  --fullscreen                 full screen\n"
-           "  --version                    print the version and the build\n"
-           "  --help                       print this text\n"
-           "keys in the window: arrows or A/D steer, Escape back, P pause, F11 or Alt+Enter full screen\n"
-           "gamepad: left stick or D-pad steer (in menus the D-pad moves the focus), A confirm,\n"
-           "         B or Back back, Start pause\n";
+    static const std::string text = makeUsage();
+    return text.c_str();
 }
 
 std::optional<Options> parseCommandLine(int argc, char** argv, std::string& error) {
     Options o;
-    auto value = [&](int& i, const char* flag) -> const char* {
-        if (i + 1 >= argc) {
-            error = std::string(flag) + " needs a value";
-            return nullptr;
-        }
-        return argv[++i];
-    };
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
-        const char* v = nullptr;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--autoplay") o.autoplay = true;
-        else if (a.substr(0, 11) == "--autoplay=") {
-            o.autoplay = true;
-            o.botProfile = std::string(a.substr(11));
-            if (o.botProfile != "expert" && o.botProfile != "novice") {
-                error = "--autoplay= takes expert or novice";
-                return std::nullopt;
-            }
-        }
-        else if (a == "--dump-store") o.dumpStore = true;
-        else if (a == "--pending-notifications") o.pendingNotifications = true;
-        else if (a == "--check-layout") o.checkLayout = true;
-        else if (a == "--fullscreen") o.fullscreen = true;
-        else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
-        else if (a == "--scenario") {
-            if (!(v = value(i, "--scenario"))) return std::nullopt;
-            o.scenario = v;
-        } else if (a == "--data-dir") {
-            if (!(v = value(i, "--data-dir"))) return std::nullopt;
-            o.dataDir = v;
-        } else if (a == "--lang") {
-            if (!(v = value(i, "--lang"))) return std::nullopt;
-            o.lang = v;
-        } else if (a == "--log-level") {
-            if (!(v = value(i, "--log-level"))) return std::nullopt;
-            o.logLevel = v;
-        } else if (a == "--renderer") {
-            if (!(v = value(i, "--renderer"))) return std::nullopt;
-            o.renderer = v;
-            if (o.renderer != "auto" && o.renderer != "software" && o.renderer != "gpu") {
-                error = "--renderer takes auto, software or gpu";
-                return std::nullopt;
-            }
-        } else if (a == "--seed") {
-            uint64_t s;
-            if (!(v = value(i, "--seed"))) return std::nullopt;
-            if (!number(std::string_view(v), s)) {
-                error = "--seed takes a whole number";
-                return std::nullopt;
-            }
-            o.seed = s;
-        } else if (a == "--frames") {
-            int64_t n;
-            if (!(v = value(i, "--frames"))) return std::nullopt;
-            if (!number(std::string_view(v), n) || n < 0) {
-                error = "--frames takes a whole number of frames";
-                return std::nullopt;
-            }
-            o.frames = n;
-        } else if (a == "--level") {
-            if (!(v = value(i, "--level"))) return std::nullopt;
-            if (!number(std::string_view(v), o.level) || o.level < 0) {
-                error = "--level takes a scene number (1 to 3 are the levels)";
-                return std::nullopt;
-            }
-        } else if (a == "--frame-dt") {
-            if (!(v = value(i, "--frame-dt"))) return std::nullopt;
-            if (!number(std::string_view(v), o.frameDt) || !(o.frameDt >= kMinFrameDt && o.frameDt <= kMaxFrameDt)) {
-                error = fmt::format("--frame-dt takes seconds from {} to {}", kMinFrameDt, kMaxFrameDt);
-                return std::nullopt;
-            }
-        } else if (a == "--max-seconds") {
-            double s;
-            if (!(v = value(i, "--max-seconds"))) return std::nullopt;
-            if (!number(std::string_view(v), s) || !(s > 0 && s <= kMaxMatchSeconds)) {
-                error = fmt::format("--max-seconds takes seconds, more than 0 and at most {}", kMaxMatchSeconds);
-                return std::nullopt;
-            }
-            o.maxSeconds = s;
-        } else if (a == "--soak") {
-            int m;
-            if (!(v = value(i, "--soak"))) return std::nullopt;
-            if (!number(std::string_view(v), m) || m < 1) {
-                error = "--soak takes a number of matches (1 or more)";
-                return std::nullopt;
-            }
-            o.soak = m;
-        } else {
+        std::optional<std::string_view> inlineValue;
+        const OptionSpec* spec = findOption(a, inlineValue);
+        if (!spec) {
             error = "unknown option " + std::string(a) + " (see --help)";
             return std::nullopt;
         }
+        if (!spec->takesNextArgument()) {
+            o.*(spec->set) = true;
+            if (inlineValue && !spec->apply(o, *inlineValue, error)) return std::nullopt;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            error = std::string(spec->name) + " needs a value";
+            return std::nullopt;
+        }
+        if (!spec->apply(o, argv[++i], error)) return std::nullopt;
     }
     if (!o.scenario.empty() && !o.headless) {
         error = "--scenario runs without a window: add --headless";
