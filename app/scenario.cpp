@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "engine/components.hpp"
 #include "engine/content.hpp"
@@ -19,66 +20,6 @@ namespace app {
 using nlohmann::json;
 
 namespace {
-
-// Checks one step; returns an empty text when it is well-formed.
-std::string checkStep(const json& step) {
-    if (!step.is_object() || step.size() != 1) return "each step is an object with exactly one key";
-    const std::string& key = step.begin().key();
-    const json& v = step.begin().value();
-    auto isPoint = [](const json& p) {
-        return p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number();
-    };
-    if (key == "store") {
-        if (!v.is_object()) return "\"store\" expects an object of keys and values";
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            if (it.value().is_number_integer()) {
-                int64_t n = it.value().get<int64_t>();
-                if (n < INT32_MIN || n > INT32_MAX) return fmt::format("\"store\": \"{}\" is outside 32 bits", it.key());
-            } else if (!it.value().is_string()) {
-                return fmt::format("\"store\": \"{}\" must be an integer or a text", it.key());
-            }
-        }
-        return {};
-    }
-    if (key == "load") return v.is_number_integer() || v.is_string() ? "" : "\"load\" expects a scene number or name";
-    if (key == "advance")
-        return v.is_number() && v.get<double>() >= 0 && v.get<double>() <= kMaxAdvanceSeconds
-                   ? ""
-                   : fmt::format("\"advance\" expects seconds from 0 to {}", kMaxAdvanceSeconds);
-    if (key == "frames")
-        return v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= kMaxStepFrames
-                   ? ""
-                   : fmt::format("\"frames\" expects a whole number from 0 to {}", kMaxStepFrames);
-    if (key == "touch" || key == "drag") return isPoint(v) ? "" : fmt::format("\"{}\" expects [x, y]", key);
-    if (key == "release") return v.is_boolean() ? "" : "\"release\" expects true";
-    if (key == "press" || key == "inspect" || key == "inspect_tag" || key == "inspect_component" || key == "lang" ||
-        key == "screenshot")
-        return v.is_string() && !v.get<std::string>().empty() ? "" : fmt::format("\"{}\" expects a text", key);
-    if (key == "call") {
-        if (!v.is_string()) return "\"call\" expects \"object name/Component/operation\"";
-        auto s = v.get<std::string>();
-        auto a = s.rfind('/');
-        auto b = a == std::string::npos || a == 0 ? std::string::npos : s.rfind('/', a - 1);
-        return b == std::string::npos ? "\"call\" expects \"object name/Component/operation\"" : "";
-    }
-    if (key == "set") {
-        if (!v.is_object() || !v.contains("target") || !v["target"].is_string() || !v.contains("value"))
-            return "\"set\" expects {\"target\": \"object name/Component/field\", \"value\": v}";
-        auto s = v["target"].get<std::string>();
-        auto a = s.rfind('/');
-        auto b = a == std::string::npos || a == 0 ? std::string::npos : s.rfind('/', a - 1);
-        return b == std::string::npos ? "\"set\" target must be \"object name/Component/field\"" : "";
-    }
-    if (key == "key") return v == "back" ? "" : "\"key\" knows only \"back\"";
-    if (key == "pause") return v.is_boolean() ? "" : "\"pause\" expects true or false";
-    if (key == "clock") {
-        engine::LocalDateTime t;
-        return v.is_string() && engine::parseLocalDateTime(v.get<std::string>(), t) ? ""
-                                                                                    : "\"clock\" expects \"YYYY-MM-DDTHH:MM:SS\"";
-    }
-    if (key == "time") return v.is_boolean() ? "" : "\"time\" expects true";
-    return fmt::format("unknown step \"{}\"", key);
-}
 
 // A scene number as the world takes it; -1 for one no int can hold, which no scene has.
 int sceneNumber(const json& v) {
@@ -102,6 +43,234 @@ void splitTarget(const std::string& s, std::string& obj, std::string& comp, std:
     obj = s.substr(0, b);
     comp = s.substr(b + 1, a - b - 1);
     last = s.substr(a + 1);
+}
+
+
+// What a step runs with: the world, the hooks, where it prints, and how it reports a failure.
+struct StepRun {
+    engine::World& world;
+    const ScenarioHooks& hooks;
+    std::ostream& out;
+    int status = 0;
+    int stepNo = 0;
+    engine::Vec2 lastTouch;
+    // The step whose scene load the next frame carries out (0: the scenario's own scene, -1: none).
+    // A plain int: GCC 12 at -O3 takes a std::optional here for maybe-uninitialized.
+    int loadingStep = 0;
+
+    void fail(const std::string& what) {
+        out << engine::jsonText(json{{"error", what}}) << '\n';
+        status = 1;
+    }
+    void failStep(const std::string& what) { fail(fmt::format("step {}: {}", stepNo, what)); }
+    void frame() {
+        world.stepFrame(hooks.frameDt);
+        if (hooks.afterFrame) hooks.afterFrame();
+        if (loadingStep >= 0 && !world.hasPendingLoad()) {
+            if (!world.loadError().empty())
+                fail(loadingStep ? fmt::format("step {}: {}", loadingStep, world.loadError()) : world.loadError());
+            loadingStep = -1;
+        }
+    }
+    engine::GameObject* findObject(const std::string& name) const {
+        engine::GameObject* o = world.find(name);
+        return o ? o : world.findAny(name);
+    }
+    // The component named by "object name/Component/last"; null after reporting what is missing.
+    engine::Component* target(const std::string& path, std::string& compName, std::string& last) {
+        std::string objName;
+        splitTarget(path, objName, compName, last);
+        engine::GameObject* o = findObject(objName);
+        engine::Component* c = o ? o->getComponent(compName) : nullptr;
+        if (!o) failStep(fmt::format("no object \"{}\"", objName));
+        else if (!c) failStep(fmt::format("\"{}\" has no component {}", objName, compName));
+        return c;
+    }
+};
+
+// Returns an empty text when the step's value is well-formed, else what is wrong with it.
+using StepCheck = std::string (*)(std::string_view key, const json& v);
+using StepAction = void (*)(StepRun& run, std::string_view key, const json& v);
+
+struct StepKind {
+    const char* name;
+    StepCheck check;
+    StepAction act;
+};
+
+std::string checkText(std::string_view key, const json& v) {
+    return v.is_string() && !v.get<std::string>().empty() ? "" : fmt::format("\"{}\" expects a text", key);
+}
+
+std::string checkPoint(std::string_view key, const json& v) {
+    return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number() ? ""
+                                                                                  : fmt::format("\"{}\" expects [x, y]", key);
+}
+
+// "a/b/c" with a non-empty first part: an object, a component and an operation or field.
+bool isTargetPath(const std::string& s) {
+    auto a = s.rfind('/');
+    auto b = a == std::string::npos || a == 0 ? std::string::npos : s.rfind('/', a - 1);
+    return b != std::string::npos;
+}
+
+void inspectMatching(StepRun& r, std::string_view key, const json& v) {
+    json list = json::array();
+    const std::string& wanted = v.get_ref<const std::string&>();
+    r.world.forEachObject([&](engine::GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        bool match = key == "inspect_tag" ? o.tag() == wanted : o.getComponent(wanted) != nullptr;
+        if (match) list.push_back(engine::inspectObject(r.world, o));
+    });
+    r.out << engine::jsonText(json{{"objects", list}}) << '\n';
+}
+
+void pointer(StepRun& r, std::string_view key, const json& v) {
+    r.lastTouch = {v[0].get<float>(), v[1].get<float>()};
+    r.world.input().pointer({0, r.lastTouch, key == "touch" ? engine::PointerPhase::Down : engine::PointerPhase::Move});
+}
+
+// Every step a scenario may hold: how its value is checked before anything runs, and what it does.
+const StepKind kSteps[] = {
+    {"store",
+     [](std::string_view, const json& v) -> std::string {
+         if (!v.is_object()) return "\"store\" expects an object of keys and values";
+         for (auto it = v.begin(); it != v.end(); ++it) {
+             if (it.value().is_number_integer()) {
+                 int64_t n = it.value().get<int64_t>();
+                 if (n < INT32_MIN || n > INT32_MAX) return fmt::format("\"store\": \"{}\" is outside 32 bits", it.key());
+             } else if (!it.value().is_string()) {
+                 return fmt::format("\"store\": \"{}\" must be an integer or a text", it.key());
+             }
+         }
+         return {};
+     },
+     [](StepRun& r, std::string_view, const json& v) {
+         for (auto it = v.begin(); it != v.end(); ++it) {
+             if (it.value().is_string()) r.world.store().setText(it.key(), it.value().get<std::string>());
+             else r.world.store().setInt(it.key(), it.value().get<int32_t>());
+         }
+     }},
+    {"load",
+     [](std::string_view, const json& v) -> std::string {
+         return v.is_number_integer() || v.is_string() ? "" : "\"load\" expects a scene number or name";
+     },
+     [](StepRun& r, std::string_view, const json& v) {
+         engine::Content& content = r.world.content();
+         const int index = v.is_string() ? content.sceneIndex(v.get<std::string>()) : sceneNumber(v);
+         if (index < 0 || index >= content.sceneCount()) {
+             r.failStep(fmt::format("there is no scene {}", v.dump()));
+         } else {
+             r.world.loadScene(index);
+             r.loadingStep = r.stepNo;
+         }
+     }},
+    {"advance",
+     [](std::string_view, const json& v) -> std::string {
+         return v.is_number() && v.get<double>() >= 0 && v.get<double>() <= kMaxAdvanceSeconds
+                    ? ""
+                    : fmt::format("\"advance\" expects seconds from 0 to {}", kMaxAdvanceSeconds);
+     },
+     [](StepRun& r, std::string_view, const json& v) {
+         double left = v.get<double>();
+         while (left > 1e-9) {
+             r.frame();
+             left -= r.hooks.frameDt;
+         }
+     }},
+    {"frames",
+     [](std::string_view, const json& v) -> std::string {
+         return v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= kMaxStepFrames
+                    ? ""
+                    : fmt::format("\"frames\" expects a whole number from 0 to {}", kMaxStepFrames);
+     },
+     [](StepRun& r, std::string_view, const json& v) {
+         for (int64_t i = 0; i < v.get<int64_t>(); ++i) r.frame();
+     }},
+    {"touch", checkPoint, pointer},
+    {"drag", checkPoint, pointer},
+    {"release",
+     [](std::string_view, const json& v) -> std::string { return v.is_boolean() ? "" : "\"release\" expects true"; },
+     [](StepRun& r, std::string_view, const json&) { r.world.input().pointer({0, r.lastTouch, engine::PointerPhase::Up}); }},
+    {"press", checkText,
+     [](StepRun& r, std::string_view, const json& v) {
+         engine::GameObject* o = r.world.find(v.get<std::string>());
+         engine::Button* b = o ? o->getComponent<engine::Button>() : nullptr;
+         if (!b) r.failStep(fmt::format("no active control \"{}\"", v.get<std::string>()));
+         else b->press();
+     }},
+    {"call",
+     [](std::string_view, const json& v) -> std::string {
+         return v.is_string() && isTargetPath(v.get<std::string>()) ? ""
+                                                                    : "\"call\" expects \"object name/Component/operation\"";
+     },
+     [](StepRun& r, std::string_view, const json& v) {
+         std::string compName, op;
+         engine::Component* c = r.target(v.get<std::string>(), compName, op);
+         if (c && !c->call(op)) r.failStep(fmt::format("{} has no operation \"{}\"", compName, op));
+     }},
+    {"set",
+     [](std::string_view, const json& v) -> std::string {
+         if (!v.is_object() || !v.contains("target") || !v["target"].is_string() || !v.contains("value"))
+             return "\"set\" expects {\"target\": \"object name/Component/field\", \"value\": v}";
+         return isTargetPath(v["target"].get<std::string>()) ? "" : "\"set\" target must be \"object name/Component/field\"";
+     },
+     [](StepRun& r, std::string_view, const json& v) {
+         std::string compName, field, err;
+         engine::Component* c = r.target(v["target"].get<std::string>(), compName, field);
+         if (c && !engine::setFieldByName(r.world, *c, field, v["value"], err)) r.failStep(err);
+     }},
+    {"key", [](std::string_view, const json& v) -> std::string { return v == "back" ? "" : "\"key\" knows only \"back\""; },
+     [](StepRun& r, std::string_view, const json&) { r.world.input().pressBack(); }},
+    {"pause",
+     [](std::string_view, const json& v) -> std::string { return v.is_boolean() ? "" : "\"pause\" expects true or false"; },
+     [](StepRun& r, std::string_view, const json& v) { r.world.applicationPause(v.get<bool>()); }},
+    {"lang", checkText,
+     [](StepRun& r, std::string_view, const json& v) { r.world.locale().setLocaleCode(v.get<std::string>()); }},
+    {"clock",
+     [](std::string_view, const json& v) -> std::string {
+         engine::LocalDateTime t;
+         return v.is_string() && engine::parseLocalDateTime(v.get<std::string>(), t) ? ""
+                                                                                     : "\"clock\" expects \"YYYY-MM-DDTHH:MM:SS\"";
+     },
+     [](StepRun& r, std::string_view, const json& v) {
+         engine::LocalDateTime t;
+         engine::parseLocalDateTime(v.get<std::string>(), t);
+         r.world.clock().set(t);
+     }},
+    {"inspect", checkText,
+     [](StepRun& r, std::string_view, const json& v) {
+         engine::GameObject* o = r.findObject(v.get<std::string>());
+         if (!o) r.failStep(fmt::format("no object \"{}\"", v.get<std::string>()));
+         else r.out << engine::jsonText(json{{"object", engine::inspectObject(r.world, *o)}}) << '\n';
+     }},
+    {"inspect_tag", checkText, inspectMatching},
+    {"inspect_component", checkText, inspectMatching},
+    {"time", [](std::string_view, const json& v) -> std::string { return v.is_boolean() ? "" : "\"time\" expects true"; },
+     [](StepRun& r, std::string_view, const json&) { r.out << engine::jsonText(json{{"time", engine::timeJson(r.world)}}) << '\n'; }},
+    {"screenshot", checkText,
+     [](StepRun& r, std::string_view, const json& v) {
+         std::string path = v.get<std::string>();
+         std::string err;
+         if (!r.hooks.screenshot || !r.hooks.screenshot(path, err))
+             r.failStep(fmt::format("screenshot: {}", err.empty() ? "no renderer" : err));
+         else r.out << engine::jsonText(json{{"screenshot", path}}) << '\n';
+     }},
+};
+
+const StepKind* findStep(std::string_view key) {
+    for (const StepKind& k : kSteps)
+        if (key == k.name) return &k;
+    return nullptr;
+}
+
+// Checks one step; returns an empty text when it is well-formed.
+std::string checkStep(const json& step) {
+    if (!step.is_object() || step.size() != 1) return "each step is an object with exactly one key";
+    const std::string& key = step.begin().key();
+    const StepKind* kind = findStep(key);
+    if (!kind) return fmt::format("unknown step \"{}\"", key);
+    return kind->check(key, step.begin().value());
 }
 
 }  // namespace
@@ -190,114 +359,17 @@ bool checkScenarioScene(const Scenario& s, engine::Content& content, std::string
 }
 
 int runScenario(engine::World& world, const Scenario& s, const ScenarioHooks& hooks, std::ostream& out) {
-    int status = 0;
-    auto fail = [&](const std::string& what) {
-        out << engine::jsonText(json{{"error", what}}) << '\n';
-        status = 1;
-    };
+    StepRun run{world, hooks, out};
     if (s.scene.is_number_integer()) world.loadScene(sceneNumber(s.scene));
     else world.loadSceneFile(sceneFilePath(s, world.content()));
-    // The step whose scene load the next frame carries out (0: the scenario's own scene, -1: none).
-    // A plain int: GCC 12 at -O3 takes a std::optional here for maybe-uninitialized.
-    int loadingStep = 0;
-    auto frame = [&] {
-        world.stepFrame(hooks.frameDt);
-        if (hooks.afterFrame) hooks.afterFrame();
-        if (loadingStep >= 0 && !world.hasPendingLoad()) {
-            if (!world.loadError().empty())
-                fail(loadingStep ? fmt::format("step {}: {}", loadingStep, world.loadError()) : world.loadError());
-            loadingStep = -1;
-        }
-    };
-    engine::Vec2 lastTouch;
-    auto findObject = [&](const std::string& name) -> engine::GameObject* {
-        engine::GameObject* o = world.find(name);
-        return o ? o : world.findAny(name);
-    };
-    int stepNo = 0;
     for (const json& step : s.steps) {
-        ++stepNo;
+        ++run.stepNo;
         const std::string& key = step.begin().key();
-        const json& v = step.begin().value();
-        if (key == "store") {
-            for (auto it = v.begin(); it != v.end(); ++it) {
-                if (it.value().is_string()) world.store().setText(it.key(), it.value().get<std::string>());
-                else world.store().setInt(it.key(), it.value().get<int32_t>());
-            }
-        } else if (key == "load") {
-            const int index = v.is_string() ? world.content().sceneIndex(v.get<std::string>()) : sceneNumber(v);
-            if (index < 0 || index >= world.content().sceneCount()) {
-                fail(fmt::format("step {}: there is no scene {}", stepNo, v.dump()));
-            } else {
-                world.loadScene(index);
-                loadingStep = stepNo;
-            }
-        } else if (key == "advance") {
-            double left = v.get<double>();
-            while (left > 1e-9) {
-                frame();
-                left -= hooks.frameDt;
-            }
-        } else if (key == "frames") {
-            for (int64_t i = 0; i < v.get<int64_t>(); ++i) frame();
-        } else if (key == "touch" || key == "drag") {
-            lastTouch = {v[0].get<float>(), v[1].get<float>()};
-            world.input().pointer({0, lastTouch, key == "touch" ? engine::PointerPhase::Down : engine::PointerPhase::Move});
-        } else if (key == "release") {
-            world.input().pointer({0, lastTouch, engine::PointerPhase::Up});
-        } else if (key == "press") {
-            engine::GameObject* o = world.find(v.get<std::string>());
-            engine::Button* b = o ? o->getComponent<engine::Button>() : nullptr;
-            if (!b) fail(fmt::format("step {}: no active control \"{}\"", stepNo, v.get<std::string>()));
-            else b->press();
-        } else if (key == "call" || key == "set") {
-            std::string objName, compName, last;
-            splitTarget(key == "call" ? v.get<std::string>() : v["target"].get<std::string>(), objName, compName, last);
-            engine::GameObject* o = findObject(objName);
-            engine::Component* c = o ? o->getComponent(compName) : nullptr;
-            if (!o) fail(fmt::format("step {}: no object \"{}\"", stepNo, objName));
-            else if (!c) fail(fmt::format("step {}: \"{}\" has no component {}", stepNo, objName, compName));
-            else if (key == "call") {
-                if (!c->call(last)) fail(fmt::format("step {}: {} has no operation \"{}\"", stepNo, compName, last));
-            } else {
-                std::string err;
-                if (!engine::setFieldByName(world, *c, last, v["value"], err)) fail(fmt::format("step {}: {}", stepNo, err));
-            }
-        } else if (key == "key") {
-            world.input().pressBack();
-        } else if (key == "pause") {
-            world.applicationPause(v.get<bool>());
-        } else if (key == "lang") {
-            world.locale().setLocaleCode(v.get<std::string>());
-        } else if (key == "clock") {
-            engine::LocalDateTime t;
-            engine::parseLocalDateTime(v.get<std::string>(), t);
-            world.clock().set(t);
-        } else if (key == "inspect") {
-            engine::GameObject* o = findObject(v.get<std::string>());
-            if (!o) fail(fmt::format("step {}: no object \"{}\"", stepNo, v.get<std::string>()));
-            else out << engine::jsonText(json{{"object", engine::inspectObject(world, *o)}}) << '\n';
-        } else if (key == "inspect_tag" || key == "inspect_component") {
-            json list = json::array();
-            world.forEachObject([&](engine::GameObject& o) {
-                if (!o.activeInHierarchy()) return;
-                bool match = key == "inspect_tag" ? o.tag() == v.get<std::string>()
-                                                  : o.getComponent(v.get<std::string>()) != nullptr;
-                if (match) list.push_back(engine::inspectObject(world, o));
-            });
-            out << engine::jsonText(json{{"objects", list}}) << '\n';
-        } else if (key == "time") {
-            out << engine::jsonText(json{{"time", engine::timeJson(world)}}) << '\n';
-        } else if (key == "screenshot") {
-            std::string path = v.get<std::string>();
-            std::string err;
-            if (!hooks.screenshot || !hooks.screenshot(path, err))
-                fail(fmt::format("step {}: screenshot: {}", stepNo, err.empty() ? "no renderer" : err));
-            else out << engine::jsonText(json{{"screenshot", path}}) << '\n';
-        }
+        if (const StepKind* kind = findStep(key)) kind->act(run, key, step.begin().value());
+        else run.failStep(fmt::format("unknown step \"{}\"", key));
         out.flush();
     }
-    return status;
+    return run.status;
 }
 
 }  // namespace app
