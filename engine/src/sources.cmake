@@ -8,6 +8,7 @@ set(ENGINE_CORE_SOURCES
   engine/src/json_parse.cpp
   engine/src/asset_cache.cpp
   engine/src/inspect.cpp
+  engine/src/notification_json.cpp
   engine/src/fields.cpp
   engine/src/world.cpp
   engine/src/world_scene.cpp

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.hpp"
+#include "engine/notification_json.hpp"
 #include "js_string.hpp"
 
 namespace engine {
@@ -124,32 +125,6 @@ EM_JS(int, pyx_notify, (const char* title, const char* message), {
     }
 });
 
-json toJson(const Notification& n) {
-    return {{"fireAt", n.fireAtEpoch},
-            {"delaySeconds", n.delaySeconds},
-            {"title", n.title},
-            {"message", n.message},
-            {"smallIconColor", {n.smallIconColor.r, n.smallIconColor.g, n.smallIconColor.b, n.smallIconColor.a}},
-            {"smallIcon", n.smallIcon},
-            {"largeIcon", n.largeIcon}};
-}
-
-bool fromJson(const json& j, Notification& n) {
-    if (!j.is_object() || !j.contains("fireAt") || !j["fireAt"].is_number()) return false;
-    n.fireAtEpoch = j["fireAt"].get<int64_t>();
-    n.delaySeconds = j.value("delaySeconds", 0.0);
-    n.title = j.value("title", std::string());
-    n.message = j.value("message", std::string());
-    n.smallIcon = j.value("smallIcon", std::string());
-    n.largeIcon = j.value("largeIcon", std::string());
-    if (j.contains("smallIconColor") && j["smallIconColor"].is_array() && j["smallIconColor"].size() == 4) {
-        const json& c = j["smallIconColor"];
-        if (c[0].is_number() && c[1].is_number() && c[2].is_number() && c[3].is_number())
-            n.smallIconColor = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()};
-    }
-    return true;
-}
-
 }  // namespace
 
 WebDevice::WebDevice(const Clock& clock) : m_clock(clock) { load(); }
@@ -164,14 +139,16 @@ void WebDevice::load() {
         return;
     }
     for (const json& j : list) {
-        Notification n;
-        if (fromJson(j, n)) m_items.push_back(std::move(n));
+        // One damaged entry costs only that reminder.
+        try {
+            m_items.push_back(j.get<Notification>());
+        } catch (const json::exception&) {
+        }
     }
 }
 
 void WebDevice::save() const {
-    json list = json::array();
-    for (const Notification& n : m_items) list.push_back(toJson(n));
+    const json list = m_items;
     const std::string text = list.dump(-1, ' ', false, json::error_handler_t::replace);
     pyx_write_key(kNotificationsKey, text.c_str());
 }
