@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 
 #include "app/autoplay.hpp"
@@ -14,9 +15,11 @@
 #include "app/register.hpp"
 #include "app/scenario.hpp"
 #include "app/soak.hpp"
+#include "engine/headless.hpp"
 #include "engine/host.hpp"
 #include "engine/json_text.hpp"
 #include "engine/log.hpp"
+#include "engine/notification_json.hpp"
 #include "engine/world.hpp"
 #include "menu/first_start.hpp"
 
@@ -35,16 +38,6 @@ json storeJson(const engine::Store& store) {
         else j[k] = std::get<std::string>(v);
     }
     return j;
-}
-
-json notificationJson(const engine::Notification& n) {
-    return {{"fireAt", n.fireAtEpoch},
-            {"delaySeconds", n.delaySeconds},
-            {"title", n.title},
-            {"message", n.message},
-            {"smallIconColor", {n.smallIconColor.r, n.smallIconColor.g, n.smallIconColor.b, n.smallIconColor.a}},
-            {"smallIcon", n.smallIcon},
-            {"largeIcon", n.largeIcon}};
 }
 
 struct Loaded {
@@ -69,6 +62,17 @@ bool loadContent(Loaded& l) {
         return false;
     }
     return true;
+}
+
+// Every headless mode's services: the data folder and language of the command line; the clock moves
+// on by each frame's delta.
+void openHeadless(engine::Services& services, const Options& o, std::function<void(const json&)> onDeviceRequest = {}) {
+    engine::HeadlessOptions ho;
+    ho.app = identity();
+    ho.dataDir = o.dataDir;
+    ho.lang = o.lang;
+    ho.onDeviceRequest = std::move(onDeviceRequest);
+    engine::createHeadless(services, ho);
 }
 
 int firstScene(const Options& o) { return o.level >= 0 ? o.level : 0; }
@@ -121,12 +125,7 @@ int runScenarioMode(const Options& o) {
         else std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
     });
     engine::Services services;
-    engine::HostOptions ho;
-    ho.app = identity();
-    ho.dataDir = o.dataDir;
-    ho.lang = o.lang;
-    ho.onDeviceRequest = [&](const json& r) { out << engine::jsonText(json{{"device", r}}) << '\n'; };
-    engine::createHeadless(services, ho);
+    openHeadless(services, o, [&](const json& r) { out << engine::jsonText(json{{"device", r}}) << '\n'; });
     engine::World world(services, *l.content, o.seed.value_or(1));
     world.drawEveryFrame = false;
     world.preloadAssets = false;
@@ -173,11 +172,7 @@ struct HeadlessGame {
         if (!lock) return 2;
         if (!loadContent(loaded)) return 1;
         if (!levelExists(o, *loaded.content, true)) return 2;
-        engine::HostOptions ho;
-        ho.app = identity();
-        ho.dataDir = o.dataDir;
-        ho.lang = o.lang;
-        engine::createHeadless(services, ho);
+        openHeadless(services, o);
         world = std::make_unique<engine::World>(services, *loaded.content, o.seed.value_or(1));
         world->drawEveryFrame = false;
         world->preloadAssets = false;
@@ -228,16 +223,16 @@ int runGame(const Options& o) {
     if (!loadContent(l)) return 1;
     if (!levelExists(o, *l.content, false)) return 2;
     engine::Services services;
-    engine::HostOptions ho;
-    ho.app = identity();
-    ho.dataDir = o.dataDir;
-    ho.lang = o.lang;
-    ho.renderer = o.renderer;
-    ho.fullscreen = o.fullscreen;
     std::unique_ptr<engine::WindowHost> host;
     if (o.headless) {
-        engine::createHeadless(services, ho);
+        openHeadless(services, o);
     } else {
+        engine::HostOptions ho;
+        ho.app = identity();
+        ho.dataDir = o.dataDir;
+        ho.lang = o.lang;
+        ho.renderer = o.renderer;
+        ho.fullscreen = o.fullscreen;
         std::string error;
         host = engine::createDesktop(services, ho, error);
         if (!host) {
@@ -312,7 +307,7 @@ int run(const Options& o) {
     }
     if (o.pendingNotifications) {
         json a = json::array();
-        for (const auto& n : engine::pendingNotificationsIn(engine::dataFolder(identity(), o.dataDir))) a.push_back(notificationJson(n));
+        for (const auto& n : engine::pendingNotificationsIn(engine::dataFolder(identity(), o.dataDir))) a.push_back(n);
         std::cout << engine::jsonText(a) << '\n';
         return 0;
     }

@@ -16,6 +16,7 @@
 #include "engine/device.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
+#include "engine/settable_clock.hpp"
 #include "engine/store.hpp"
 #include "engine/world.hpp"
 
@@ -25,33 +26,15 @@ using nlohmann::json;
 
 namespace {
 
+// The languages' codes without a platform behind them: the check reads no date.
 class CheckLocale final : public engine::Locale {
 public:
-    std::string code = "en";
-    std::string localeCode() const override { return code; }
-    void setLocaleCode(std::string_view c) override { code = std::string(c); }
+    std::string localeCode() const override { return m_code; }
+    void setLocaleCode(std::string_view c) override { m_code = std::string(c); }
     std::string dateText(const engine::LocalDateTime& t) const override { return fmt::format("{}:{}:{}", t.day, t.month, t.year); }
-};
 
-class CheckClock final : public engine::Clock {
-public:
-    engine::LocalDateTime at{2024, 6, 3, 12, 0, 0};
-    engine::LocalDateTime now() const override { return at; }
-    int64_t epochSeconds() const override { return 1717416000; }
-    void set(const engine::LocalDateTime& when) override { at = when; }
-};
-
-// The check asks nothing of a device; what the scenes ask of one goes nowhere.
-class QuietDevice final : public engine::Device {
-public:
-    void vibrate(int) override {}
-    void share(const engine::ShareRequest&) override {}
-    void cancelAllNotifications() override {}
-    void scheduleNotification(const engine::Notification&) override {}
-    std::vector<engine::Notification> pendingNotifications() const override { return {}; }
-    void openUrl(const std::string&) override {}
-    void quit() override {}
-    bool quitRequested() const override { return false; }
+private:
+    std::string m_code = "en";
 };
 
 // What the store holds for the check: counts at their widest, every achievement earned.
@@ -127,13 +110,14 @@ LayoutCheckSummary checkLayout(engine::Content& content, engine::TextMetrics& me
             if (world) world->makeCurrent();
         }
     } restore{outer};
+    // Only engine pieces, so that the check runs on every platform (the browser's page too).
     engine::Services services;
     services.store = std::make_unique<engine::MemoryStore>();
     auto locale = std::make_unique<CheckLocale>();
     CheckLocale& lang = *locale;
     services.locale = std::move(locale);
-    services.clock = std::make_unique<CheckClock>();
-    services.device = std::make_unique<QuietDevice>();
+    services.clock = std::make_unique<engine::SettableClock>(engine::LocalDateTime{2024, 6, 3, 12, 0, 0});
+    services.device = std::make_unique<engine::NullDevice>();
     services.audio = std::make_unique<engine::NullAudio>();
     widestStore(*services.store);
     engine::World world(services, content, 1);
@@ -142,7 +126,7 @@ LayoutCheckSummary checkLayout(engine::Content& content, engine::TextMetrics& me
     engine::TextLayout layout;
     std::vector<char32_t> missing;
     for (int scene = 0; scene < content.sceneCount(); ++scene) {
-        lang.code = "en";
+        lang.setLocaleCode("en");
         world.loadScene(scene);
         world.stepFrame(1.0f / 60.0f);
         const std::string name = content.sceneName(scene);
@@ -156,7 +140,7 @@ LayoutCheckSummary checkLayout(engine::Content& content, engine::TextMetrics& me
         std::map<std::pair<std::string, std::string>, json> found;
         std::set<const engine::Text*> elements;
         for (const std::string& code : layoutCheckLanguages()) {
-            lang.code = code;
+            lang.setLocaleCode(code);
             std::set<std::pair<const engine::Text*, std::string>> cases;
             const engine::TextSink sink = [&](const engine::Text& t, const std::string& text) { cases.insert({&t, text}); };
             world.forEachObject([&](engine::GameObject& o) {

@@ -14,7 +14,7 @@
 #include "core/vocabulary.hpp"
 #include "engine/components.hpp"
 #include "engine/game_object.hpp"
-#include "engine/host.hpp"
+#include "engine/headless.hpp"
 #include "engine/json_text.hpp"
 #include "engine/world.hpp"
 #include "match/game_manager.hpp"

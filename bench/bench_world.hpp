@@ -8,7 +8,7 @@
 #include "app/identity.hpp"
 #include "app/register.hpp"
 #include "core/vocabulary.hpp"
-#include "engine/host.hpp"
+#include "engine/headless.hpp"
 #include "engine/log.hpp"
 #include "engine/world.hpp"
 
@@ -33,7 +33,7 @@ struct BenchWorld {
         if (!content) throw std::runtime_error(error);
         dir = (std::filesystem::temp_directory_path() / ("pyxalo-bench-" + std::to_string(::getpid()))).string();
         std::filesystem::remove_all(dir);
-        engine::HostOptions ho;
+        engine::HeadlessOptions ho;
         ho.app = app::identity();
         ho.dataDir = dir;
         engine::createHeadless(services, ho);

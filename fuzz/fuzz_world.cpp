@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/register.hpp"
+#include "engine/headless.hpp"
 #include "engine/log.hpp"
 
 #ifndef PYXALO_CONTENT_DIR
@@ -14,47 +15,6 @@
 #endif
 
 namespace fuzz {
-
-namespace {
-
-class QuietDevice final : public engine::Device {
-public:
-    void vibrate(int) override {}
-    void share(const engine::ShareRequest&) override {}
-    void cancelAllNotifications() override {}
-    void scheduleNotification(const engine::Notification&) override {}
-    std::vector<engine::Notification> pendingNotifications() const override { return {}; }
-    void openUrl(const std::string&) override {}
-    void quit() override { m_quit = true; }
-    bool quitRequested() const override { return m_quit; }
-
-private:
-    bool m_quit = false;
-};
-
-class FixedLocale final : public engine::Locale {
-public:
-    std::string localeCode() const override { return m_code; }
-    void setLocaleCode(std::string_view code) override { m_code = std::string(code); }
-    std::string dateText(const engine::LocalDateTime& t) const override {
-        return "Monday:June:" + std::to_string(t.year);
-    }
-
-private:
-    std::string m_code = "en_US";
-};
-
-class FixedClock final : public engine::Clock {
-public:
-    engine::LocalDateTime now() const override { return m_at; }
-    int64_t epochSeconds() const override { return 1717416000; }
-    void set(const engine::LocalDateTime& when) override { m_at = when; }
-
-private:
-    engine::LocalDateTime m_at{2024, 6, 3, 12, 0, 0};
-};
-
-}  // namespace
 
 FuzzWorld& FuzzWorld::instance() {
     static FuzzWorld w;
@@ -84,13 +44,13 @@ FuzzWorld::~FuzzWorld() {
 }
 
 void FuzzWorld::freshServices(engine::Services& out) const {
-    out.store = std::make_unique<engine::MemoryStore>();
-    out.locale = std::make_unique<FixedLocale>();
-    out.clock = std::make_unique<FixedClock>();
-    out.device = std::make_unique<QuietDevice>();
-    out.audio = std::make_unique<engine::NullAudio>();
-    out.renderer.reset();
-    out.dataDir = m_tempDir;
+    engine::HeadlessOptions options;
+    options.dataDir = m_tempDir;
+    options.lang = "en_US";
+    options.inMemory = true;
+    options.offscreenRenderer = false;
+    options.clockStart = engine::LocalDateTime{2024, 6, 3, 12, 0, 0};
+    engine::createHeadless(out, options);
     out.writePng = [](const engine::RgbImage&, const std::string&, std::string& error) {
         error = "no pictures while fuzzing";
         return false;

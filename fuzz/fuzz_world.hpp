@@ -19,7 +19,8 @@ public:
     FuzzWorld& operator=(const FuzzWorld&) = delete;
 
     engine::Content& content() { return *m_content; }
-    // An in-memory store, a device that does nothing, a fixed clock and locale, no sound, no renderer.
+    // The headless platform in memory: a fresh store and reminder list, a clock that stands still,
+    // no renderer, and no pictures written.
     void freshServices(engine::Services& out) const;
     // A scratch folder for this process (scene files handed to the world's loader).
     const std::string& tempDir() const { return m_tempDir; }

@@ -9,7 +9,7 @@
 
 #include "engine/device.hpp"
 #include "engine/locale.hpp"
-#include "../headless/notification_list.hpp"
+#include "notification_list.hpp"
 
 struct _SDL_GameController;
 

@@ -11,13 +11,11 @@
 #include "desktop_device.hpp"
 #include "engine/log.hpp"
 #include "engine/world.hpp"
-#include "fixed_clock.hpp"
 #include "font_metrics.hpp"
 #include "icu_locale.hpp"
 #include "notification_list.hpp"
-#include "offscreen_renderer.hpp"
 #include "png_file.hpp"
-#include "recording_device.hpp"
+#include "player_services.hpp"
 #include "sdl_audio.hpp"
 #include "sdl_window.hpp"
 #include "system_clock.hpp"
@@ -77,18 +75,18 @@ private:
     std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
 };
 
-void commonServices(Services& out, const HostOptions& options) {
-    out.dataDir = resolveDataDir(options.app.name, options.dataDir);
+}  // namespace
+
+void openPlayerServices(Services& out, const AppIdentity& app, const std::string& cliDataDir, const std::string& lang) {
+    out.dataDir = resolveDataDir(app.name, cliDataDir);
     out.store = openStore(out.dataDir);
     auto locale = std::make_unique<IcuLocale>();
-    if (!options.lang.empty()) locale->setLocaleCode(options.lang);
+    if (!lang.empty()) locale->setLocaleCode(lang);
     out.locale = std::move(locale);
     out.writePng = writePng;
     // Loading parses, generates and frees a great deal in small pieces that malloc keeps.
     out.trimMemory = [] { malloc_trim(0); };
 }
-
-}  // namespace
 
 std::unique_ptr<WindowHost> createDesktop(Services& out, const HostOptions& options, std::string& error) {
     WindowOptions wo;
@@ -102,23 +100,12 @@ std::unique_ptr<WindowHost> createDesktop(Services& out, const HostOptions& opti
     if (!wo.geometry && std::filesystem::exists(geometryFile)) Log::info(why + ": the window opens centred");
     auto window = SdlWindow::create(wo, error);
     if (!window) return nullptr;
-    commonServices(out, options);
+    openPlayerServices(out, options.app, options.dataDir, options.lang);
     out.clock = std::make_unique<SystemClock>();
     out.device = std::make_unique<DesktopDevice>(out.dataDir, *out.clock, options.app.name);
     out.audio = openAudio();
     out.renderer = window->takeRenderer();
     return std::make_unique<DesktopHost>(std::move(window), geometryFile);
-}
-
-void createHeadless(Services& out, const HostOptions& options) {
-    commonServices(out, options);
-    out.clock = std::make_unique<SettableClock>();
-    auto device = std::make_unique<RecordingDevice>(out.dataDir, *out.clock);
-    if (options.onDeviceRequest) device->setListener(options.onDeviceRequest);
-    out.device = std::move(device);
-    out.audio = std::make_unique<NullAudio>();
-    // Headless worlds draw only the frames a capture waits for, so the renderer costs nothing else.
-    out.renderer = createOffscreenRenderer(540, 960);
 }
 
 std::string dataFolder(const AppIdentity& app, const std::string& cliDataDir) {
@@ -140,9 +127,5 @@ std::vector<Notification> pendingNotificationsIn(const std::string& dataDir) {
 }
 
 std::unique_ptr<TextMetrics> createTextMetrics() { return std::make_unique<FontMetrics>(); }
-
-void advanceClock(Clock& clock, double seconds) {
-    if (auto* c = dynamic_cast<SettableClock*>(&clock)) c->advance(seconds);
-}
 
 }  // namespace engine

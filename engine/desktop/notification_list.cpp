@@ -12,38 +12,14 @@
 
 #include "engine/json_text.hpp"
 #include "engine/log.hpp"
+#include "engine/notification_json.hpp"
 #include "engine/utf8.hpp"
 
 namespace engine {
 
-namespace {
-
-nlohmann::json toJson(const Notification& n) {
-    const Color& c = n.smallIconColor;
-    return {{"fireAtEpoch", n.fireAtEpoch}, {"delaySeconds", n.delaySeconds},
-            {"title", n.title},             {"message", n.message},
-            {"smallIconColor", {c.r, c.g, c.b, c.a}},
-            {"smallIcon", n.smallIcon},     {"largeIcon", n.largeIcon}};
-}
-
-Notification fromJson(const nlohmann::json& j) {
-    Notification n;
-    n.fireAtEpoch = j.at("fireAtEpoch").get<int64_t>();
-    n.delaySeconds = j.value("delaySeconds", 0.0);
-    n.title = j.value("title", std::string());
-    n.message = j.value("message", std::string());
-    if (auto it = j.find("smallIconColor"); it != j.end() && it->is_array() && it->size() == 4)
-        n.smallIconColor = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
-                            (*it)[3].get<float>()};
-    n.smallIcon = j.value("smallIcon", std::string());
-    n.largeIcon = j.value("largeIcon", std::string());
-    return n;
-}
-
-}  // namespace
-
 NotificationList::NotificationList(std::string dataDir, const Clock& clock)
     : m_dataDir(std::move(dataDir)), m_clock(clock) {
+    if (m_dataDir.empty()) return;
     m_path = (std::filesystem::path(m_dataDir) / "notifications.json").string();
     std::ifstream in(m_path, std::ios::binary);
     if (!in) return;
@@ -55,7 +31,7 @@ NotificationList::NotificationList(std::string dataDir, const Clock& clock)
     }
     try {
         const nlohmann::json j = nlohmann::json::parse(text);
-        for (const nlohmann::json& item : j.at("pending")) m_items.push_back(fromJson(item));
+        for (const nlohmann::json& item : j.at("pending")) m_items.push_back(item.get<Notification>());
     } catch (const std::exception& e) {
         m_items.clear();
         Log::warn(fmt::format("{}: unreadable, starting with no pending notifications ({})", m_path, e.what()));
@@ -94,9 +70,8 @@ void NotificationList::prune() {
 }
 
 void NotificationList::save() const {
-    nlohmann::json list = nlohmann::json::array();
-    for (const Notification& n : m_items) list.push_back(toJson(n));
-    const nlohmann::json doc = {{"pending", list}};
+    if (m_path.empty()) return;
+    const nlohmann::json doc = {{"pending", m_items}};
     std::error_code ec;
     std::filesystem::create_directories(m_dataDir, ec);
     // Written beside and renamed over, so a crash mid-write keeps the previous list whole.

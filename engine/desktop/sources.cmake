@@ -14,4 +14,6 @@ set(ENGINE_DESKTOP_SOURCES
   engine/desktop/png_file.cpp
   engine/desktop/sdl_audio.cpp
   engine/desktop/desktop_device.cpp
+  engine/desktop/notification_list.cpp
+  engine/desktop/offscreen_renderer.cpp
 )

@@ -1,7 +1,7 @@
 #pragma once
 // The headless device: does nothing but write down each request, in the JSON form the scenario
 // runner prints ({"vibrate": 53}, {"share": {...}}, {"quit": true}, ...). Reminders are also kept
-// in the data folder's notification list, as on the desktop.
+// in the data folder's notification list, as on the desktop (in memory without a data folder).
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,7 +10,7 @@
 
 #include "engine/device.hpp"
 #include "engine/locale.hpp"
-#include "notification_list.hpp"
+#include "../desktop/notification_list.hpp"
 
 namespace engine {
 

@@ -1,6 +1,4 @@
 set(ENGINE_HEADLESS_SOURCES
-  engine/headless/fixed_clock.cpp
-  engine/headless/offscreen_renderer.cpp
-  engine/headless/notification_list.cpp
+  engine/headless/headless_platform.cpp
   engine/headless/recording_device.cpp
 )

@@ -22,6 +22,7 @@ set(ENGINE_CORE_SOURCES
   engine/src/random.cpp
   engine/src/game_object.cpp
   engine/src/locale.cpp
+  engine/src/settable_clock.cpp
   engine/src/art/desc_reader.cpp
   engine/src/art/sprite_canvas.cpp
   engine/src/art/sprite_raster.cpp

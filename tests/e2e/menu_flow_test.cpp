@@ -20,7 +20,7 @@ class MenuFlow : public ::testing::Test {
 protected:
     // The scene starts with an empty store: the first start of the game.
     void start(const std::string& locale = "en_US") {
-        h.locale->code = locale;
+        h.locale->setLocaleCode(locale);
         h.loadScene(0);
         h.frames(2);
         ASSERT_TRUE(h.world->loadError().empty()) << h.world->loadError();
@@ -279,7 +279,7 @@ TEST_F(MenuFlow, ABuyAfterTheBonusKeepsTheBonus) {
 
 TEST_F(MenuFlow, NoBonusTheSameDayAfterAClaim) {
     h.store->setInt("inicount", 1);
-    h.store->setText("OldTime", h.locale->dateText(h.clock->at));
+    h.store->setText("OldTime", h.locale->dateText(h.clock->now()));
     start();
     h.advance(4);
     EXPECT_FALSE(shown("DayRewars"));
@@ -350,17 +350,17 @@ TEST_F(MenuFlow, TheBackKeyAsksBeforeLeaving) {
     h.world->input().pressBack();
     h.frames(1);
     ASSERT_TRUE(shown("exitpanel"));
-    EXPECT_FALSE(h.device->quitFlag);
+    EXPECT_FALSE(h.device->quitRequested());
 
     press("Button Cancelar");
     h.frames(1);
     EXPECT_FALSE(shown("exitpanel"));
-    EXPECT_FALSE(h.device->quitFlag);
+    EXPECT_FALSE(h.device->quitRequested());
 
     h.world->input().pressBack();
     h.frames(1);
     press("Button Salir");
-    EXPECT_TRUE(h.device->quitFlag);
+    EXPECT_TRUE(h.device->quitRequested());
 }
 
 TEST_F(MenuFlow, TheSwitchesSilenceSoundAndMusic) {
@@ -390,7 +390,7 @@ TEST_F(MenuFlow, TheWebLinksOpenTheConfiguredPages) {
     press("Button Privacidad");
     press("Button Desarrollador");
     std::vector<std::string> opened;
-    for (const auto& r : h.device->requests)
+    for (const auto& r : h.device->requests())
         if (r.contains("openUrl")) opened.push_back(r["openUrl"].get<std::string>());
     EXPECT_EQ(opened, (std::vector<std::string>{h.content->config("docUrl"), h.content->config("profileUrl")}));
 }

@@ -9,7 +9,7 @@
 #include "engine/components.hpp"
 #include "engine/desktop/font_metrics.hpp"
 #include "engine/game_object.hpp"
-#include "engine/headless/offscreen_renderer.hpp"
+#include "engine/desktop/offscreen_renderer.hpp"
 #include "support/harness.hpp"
 
 namespace {

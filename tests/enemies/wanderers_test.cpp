@@ -78,7 +78,7 @@ protected:
     bool alive(const std::string& name) { return h.world->find(name) != nullptr; }
     int vibrations() const {
         int n = 0;
-        for (const auto& r : h.device->requests)
+        for (const auto& r : h.device->requests())
             if (r.contains("vibrate")) {
                 EXPECT_EQ(r["vibrate"], 54);
                 ++n;

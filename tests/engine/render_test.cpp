@@ -8,7 +8,7 @@
 #include <map>
 
 #include "engine/components.hpp"
-#include "engine/headless/offscreen_renderer.hpp"
+#include "engine/desktop/offscreen_renderer.hpp"
 #include "engine/src/render_system.hpp"
 #include "support/even_metrics.hpp"
 #include "support/harness.hpp"

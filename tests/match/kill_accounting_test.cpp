@@ -143,7 +143,7 @@ TEST_P(PopUpLanguage, NamesTheAchievementInTheGameLanguage) {
     LevelOptions o;
     for (int i = 0; i < c.flagsSet; ++i) o.store[kFlags[i]] = 1;
     Level l(o);
-    l.h.locale->code = c.locale;
+    l.h.locale->setLocaleCode(c.locale);
     l.gm().virusMuertos = thresholds[c.flagsSet] - 1;
     l.gm().DowPoint();
     EXPECT_EQ(l.textOf("LogroName"), c.name);

@@ -6,7 +6,7 @@
 
 #include "engine/components.hpp"
 #include "engine/desktop/png_file.hpp"
-#include "engine/headless/offscreen_renderer.hpp"
+#include "engine/desktop/offscreen_renderer.hpp"
 #include "menu/meta.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/harness.hpp"
@@ -44,7 +44,7 @@ protected:
     }
     int shares() const {
         int n = 0;
-        for (const auto& r : h.device->requests) n += r.contains("share");
+        for (const auto& r : h.device->requests()) n += r.contains("share");
         return n;
     }
 
@@ -73,7 +73,7 @@ TEST_F(CompartirPuntoTest, SharingTwiceLeavesOnePictureOfTheSecondFrame) {
     EXPECT_GT(mid[2], 220);
 
     ASSERT_EQ(shares(), 2);
-    const auto& last = h.device->requests.back()["share"];
+    const auto& last = h.device->requests().back()["share"];
     EXPECT_EQ(last["file"], picturePath());
     EXPECT_EQ(last["subject"], "Shared poind");
     EXPECT_EQ(last["text"], "Pyxalo: " + h.content->config("storeUrl"));
@@ -82,7 +82,7 @@ TEST_F(CompartirPuntoTest, SharingTwiceLeavesOnePictureOfTheSecondFrame) {
 }
 
 TEST_F(CompartirPuntoTest, TheEditorWritesAndLogsButDoesNotShare) {
-    h.device->editor = true;
+    h.device->setEditor(true);
     open();
     share->takeScreenShotAndShare();
     h.frames(1);

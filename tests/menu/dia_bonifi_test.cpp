@@ -36,7 +36,7 @@ protected:
     }
     // Claims on the harness clock's day and leaves the scene.
     void claimOn(engine::LocalDateTime day) {
-        h.clock->at = day;
+        h.clock->set(day);
         open();
         bonus->RecivirRecompensa();
     }
@@ -99,7 +99,7 @@ TEST_F(DiaBonifiTest, OneOfferGrantsOneClaim) {
     h.advance(3.1f);
     bonus->RecivirRecompensa();
     const int once = h.store->getInt("monedas");
-    h.clock->at = {2024, 6, 4, 9, 0, 0};
+    h.clock->set({2024, 6, 4, 9, 0, 0});
     bonus->RecivirRecompensa();
     bonus->RecivirRecompensa();
     EXPECT_EQ(h.store->getInt("monedas"), once);
@@ -108,9 +108,9 @@ TEST_F(DiaBonifiTest, OneOfferGrantsOneClaim) {
 }
 
 TEST_F(DiaBonifiTest, AClaimAfterMidnightStoresTheLaterDay) {
-    h.clock->at = {2024, 6, 3, 23, 59, 0};
+    h.clock->set({2024, 6, 3, 23, 59, 0});
     open();
-    h.clock->at = {2024, 6, 4, 0, 1, 0};
+    h.clock->set({2024, 6, 4, 0, 1, 0});
     bonus->RecivirRecompensa();
     EXPECT_EQ(h.store->getText("OldTime"), "Tuesday:June:2024");
 }
@@ -125,7 +125,7 @@ class DiaBonifiDayTest : public DiaBonifiTest, public ::testing::WithParamInterf
 // Only weekday, month and year are compared: the same weekday of the same month blocks the bonus.
 TEST_P(DiaBonifiDayTest, OfferedWhenWeekdayMonthOrYearDiffersFromTheLastClaim) {
     claimOn({2024, 6, 3, 12, 0, 0});  // a Monday
-    h.clock->at = GetParam().later;
+    h.clock->set(GetParam().later);
     open();
     h.advance(3.1f);
     EXPECT_EQ(panelShown(), GetParam().offered);
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Days, DiaBonifiDayTest,
 
 TEST_F(DiaBonifiTest, AnotherLanguageMakesAnotherDateText) {
     claimOn({2024, 6, 3, 12, 0, 0});
-    h.locale->code = "de_DE";
+    h.locale->setLocaleCode("de_DE");
     open();
     h.advance(3.1f);
     EXPECT_TRUE(panelShown());

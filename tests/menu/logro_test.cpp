@@ -89,7 +89,7 @@ class LogroLanguageTest : public LogroTest, public ::testing::WithParamInterface
 
 TEST_P(LogroLanguageTest, AssassinTextsAndHeader) {
     const LanguageCase c = GetParam();
-    h.locale->code = c.locale;
+    h.locale->setLocaleCode(c.locale);
     h.store->setInt("Asesino", c.earned ? 1 : 0);
     h.store->setInt("virusDth", c.kills);
     h.store->setInt("logro", 3);

@@ -348,7 +348,7 @@ TEST_F(MenuTest, BackKeyShowsTheExitPanelWithAClickAndNeverQuits) {
     EXPECT_EQ(out()->clip.id, clip("click"));
     EXPECT_TRUE(out()->isPlaying());
     EXPECT_EQ(h.logCount("Tienda On"), 1);
-    EXPECT_FALSE(h.device->quitFlag);
+    EXPECT_FALSE(h.device->quitRequested());
     h.frames(5);
     EXPECT_EQ(h.logCount("Tienda On"), 1);  // once per press
 }
@@ -356,7 +356,7 @@ TEST_F(MenuTest, BackKeyShowsTheExitPanelWithAClickAndNeverQuits) {
 TEST_F(MenuTest, SalirQuitsThenLogs) {
     openWith(0);
     menu->Salir();
-    EXPECT_TRUE(h.device->quitFlag);
+    EXPECT_TRUE(h.device->quitRequested());
     ASSERT_FALSE(h.logs.empty());
     EXPECT_EQ(h.logs.back(), "Salio");
 }
@@ -365,9 +365,9 @@ TEST_F(MenuTest, WebPagesComeFromTheConfiguration) {
     openWith(0);
     menu->OpenUrl();
     menu->TesterBrelo();
-    ASSERT_EQ(h.device->requests.size(), 2u);
-    EXPECT_EQ(h.device->requests[0]["openUrl"], h.content->config("docUrl"));
-    EXPECT_EQ(h.device->requests[1]["openUrl"], h.content->config("profileUrl"));
+    ASSERT_EQ(h.device->requests().size(), 2u);
+    EXPECT_EQ(h.device->requests()[0]["openUrl"], h.content->config("docUrl"));
+    EXPECT_EQ(h.device->requests()[1]["openUrl"], h.content->config("profileUrl"));
     EXPECT_FALSE(h.content->config("docUrl").empty());
 }
 

@@ -22,11 +22,11 @@ TEST_F(NofiManagerTest, PauseResumePauseLeavesOneReminderADayAhead) {
     open();
     h.world->applicationPause(true);
     h.world->applicationPause(false);
-    EXPECT_TRUE(h.device->pending.empty());
+    EXPECT_TRUE(h.device->pendingNotifications().empty());
     h.world->applicationPause(true);
 
-    ASSERT_EQ(h.device->pending.size(), 1u);
-    const engine::Notification& n = h.device->pending[0];
+    ASSERT_EQ(h.device->pendingNotifications().size(), 1u);
+    const engine::Notification n = h.device->pendingNotifications()[0];
     EXPECT_DOUBLE_EQ(n.delaySeconds, 24.0 * 3600.0);
     EXPECT_EQ(n.title, "Become a legend!");
     EXPECT_EQ(n.message, "Beat the best record.");
@@ -36,7 +36,7 @@ TEST_F(NofiManagerTest, PauseResumePauseLeavesOneReminderADayAhead) {
 
     // Every pause and resume cancels first.
     std::vector<std::string> kinds;
-    for (const auto& r : h.device->requests) kinds.push_back(r.begin().key());
+    for (const auto& r : h.device->requests()) kinds.push_back(r.begin().key());
     const std::vector<std::string> expected = {"cancelAllNotifications", "scheduleNotification",
                                                "cancelAllNotifications", "cancelAllNotifications",
                                                "scheduleNotification"};
@@ -48,7 +48,7 @@ TEST_F(NofiManagerTest, WithoutAManagerLoadedAPauseDoesNothing) {
     h.frames(1);
     h.world->applicationPause(true);
     h.world->applicationPause(false);
-    EXPECT_TRUE(h.device->requests.empty());
+    EXPECT_TRUE(h.device->requests().empty());
 }
 
 struct ReminderCase {
@@ -60,12 +60,12 @@ struct ReminderCase {
 class NofiLanguageTest : public NofiManagerTest, public ::testing::WithParamInterface<ReminderCase> {};
 
 TEST_P(NofiLanguageTest, TextsFollowTheSixLanguageRule) {
-    h.locale->code = GetParam().locale;
+    h.locale->setLocaleCode(GetParam().locale);
     open();
     h.world->applicationPause(true);
-    ASSERT_EQ(h.device->pending.size(), 1u);
-    EXPECT_EQ(h.device->pending[0].title, GetParam().title);
-    EXPECT_EQ(h.device->pending[0].message, GetParam().message);
+    ASSERT_EQ(h.device->pendingNotifications().size(), 1u);
+    EXPECT_EQ(h.device->pendingNotifications()[0].title, GetParam().title);
+    EXPECT_EQ(h.device->pendingNotifications()[0].message, GetParam().message);
     EXPECT_EQ(game::NofiManager::Titulo, GetParam().title);
 }
 

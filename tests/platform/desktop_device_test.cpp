@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/desktop/desktop_device.hpp"
-#include "engine/headless/fixed_clock.hpp"
+#include "engine/settable_clock.hpp"
 
 namespace {
 

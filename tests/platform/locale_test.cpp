@@ -12,7 +12,7 @@
 
 #include "engine/desktop/icu_locale.hpp"
 #include "engine/desktop/system_clock.hpp"
-#include "engine/headless/fixed_clock.hpp"
+#include "engine/settable_clock.hpp"
 #include "engine/locale.hpp"
 
 using engine::LocalDateTime;

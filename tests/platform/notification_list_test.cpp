@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "engine/headless/fixed_clock.hpp"
-#include "engine/headless/notification_list.hpp"
+#include "engine/settable_clock.hpp"
+#include "engine/desktop/notification_list.hpp"
 #include "engine/log.hpp"
 
 namespace {
@@ -115,6 +115,24 @@ TEST_F(NotificationListTest, TextsThatAreNotUtf8AreSavedWithTheirBadBytesReplace
     EXPECT_EQ(pending[0].title, "Bec\xEF\xBF\xBDome a legend!");
     EXPECT_EQ(pending[0].message, "Beat\xEF\xBF\xBD it");
     EXPECT_TRUE(logs.empty()) << logs.front();
+}
+
+TEST_F(NotificationListTest, WithoutADataFolderItLivesInMemory) {
+    engine::NotificationList list("", clock);
+    list.schedule(reminder(60, "Kept"));
+    EXPECT_EQ(list.pending().size(), 1u);
+    EXPECT_TRUE(list.path().empty());
+    EXPECT_FALSE(fs::exists("notifications.json"));
+    EXPECT_TRUE(engine::NotificationList("", clock).pending().empty());
+}
+
+TEST_F(NotificationListTest, AFileOfAnEarlierVersionIsRead) {
+    fs::create_directories(dir);
+    std::ofstream(dir + "/notifications.json")
+        << R"({"pending": [{"fireAtEpoch": )" << clock.epochSeconds() + 60 << R"(, "title": "Old"}]})";
+    const auto pending = engine::NotificationList(dir, clock).pending();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].title, "Old");
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "engine/headless/fixed_clock.hpp"
-#include "engine/headless/notification_list.hpp"
+#include "engine/settable_clock.hpp"
+#include "engine/desktop/notification_list.hpp"
 #include "engine/headless/recording_device.hpp"
 
 namespace {

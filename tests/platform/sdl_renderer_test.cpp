@@ -8,7 +8,7 @@
 
 #include "engine/desktop/font_metrics.hpp"
 #include "engine/desktop/sdl_renderer.hpp"
-#include "engine/headless/offscreen_renderer.hpp"
+#include "engine/desktop/offscreen_renderer.hpp"
 #include "engine/render.hpp"
 
 namespace {

@@ -62,7 +62,7 @@ public:
     }
     int vibrations(int ms) const {
         int n = 0;
-        for (const auto& r : h.device->requests) n += r.contains("vibrate") && r["vibrate"] == ms;
+        for (const auto& r : h.device->requests()) n += r.contains("vibrate") && r["vibrate"] == ms;
         return n;
     }
     int countNamed(const std::string& name) const {

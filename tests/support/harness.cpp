@@ -3,41 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 
 #include "app/register.hpp"
-#include "engine/host.hpp"
+#include "engine/headless.hpp"
 #include "engine/log.hpp"
 
 namespace test {
-
-std::string FakeLocale::dateText(const engine::LocalDateTime& t) const {
-    static const char* days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-    static const char* months[] = {"January", "February", "March", "April", "May", "June",
-                                   "July", "August", "September", "October", "November", "December"};
-    std::tm tm{};
-    tm.tm_year = t.year - 1900;
-    tm.tm_mon = t.month - 1;
-    tm.tm_mday = t.day;
-    tm.tm_hour = 12;
-    timegm(&tm);
-    return std::string(days[tm.tm_wday]) + ":" + months[t.month - 1] + ":" + std::to_string(t.year) +
-           (code.rfind("en", 0) == 0 ? "" : "@" + code);
-}
-
-int64_t FakeClock::epochSeconds() const {
-    std::tm tm{};
-    tm.tm_year = at.year - 1900;
-    tm.tm_mon = at.month - 1;
-    tm.tm_mday = at.day;
-    tm.tm_hour = at.hour;
-    tm.tm_min = at.minute;
-    tm.tm_sec = at.second;
-    return int64_t(timegm(&tm));
-}
 
 Harness::Harness(const std::string& contentDir, Extra extra) {
     app::registerAllComponents(registry);
@@ -46,25 +19,21 @@ Harness::Harness(const std::string& contentDir, Extra extra) {
     std::string error;
     content = engine::Content::load(contentDir, registry, shapes, error);
     if (!content) ADD_FAILURE() << "content: " << error;
-    auto s = std::make_unique<engine::MemoryStore>();
-    store = s.get();
-    services.store = std::move(s);
-    auto d = std::make_unique<FakeDevice>();
-    device = d.get();
-    services.device = std::move(d);
-    auto l = std::make_unique<FakeLocale>();
-    locale = l.get();
-    services.locale = std::move(l);
-    auto c = std::make_unique<FakeClock>();
-    clock = c.get();
-    services.clock = std::move(c);
-    services.audio = std::make_unique<engine::NullAudio>();
     static int counter = 0;
     tempDir = (std::filesystem::temp_directory_path() /
                ("pyxalo-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))).string();
     std::filesystem::create_directories(tempDir);
-    services.dataDir = tempDir;
-    services.writePng = engine::writePng;
+    engine::HeadlessOptions options;
+    options.dataDir = tempDir;
+    options.lang = "en_US";
+    options.inMemory = true;
+    options.offscreenRenderer = false;
+    options.clockStart = engine::LocalDateTime{2024, 6, 3, 12, 0, 0};  // a Monday
+    engine::HeadlessServices made = engine::createHeadless(services, options);
+    store = services.store.get();
+    device = made.device;
+    locale = services.locale.get();
+    clock = made.clock;
     m_oldSink = engine::Log::setSink([this](engine::LogLevel, std::string_view line) { logs.emplace_back(line); });
     engine::Log::resetOnce();
     if (content) world = std::make_unique<engine::World>(services, *content, 1);

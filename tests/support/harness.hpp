@@ -1,66 +1,21 @@
 #pragma once
-// A headless world for tests: real content, in-memory store, settable clock, recorded devices,
-// fixed frame delta.
+// A headless world for tests over the headless platform the program runs on: real content, an
+// in-memory store, ICU, a clock that moves only when a test sets it, recorded device requests, fixed
+// frame delta.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/content.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
 #include "engine/registry.hpp"
 #include "engine/world.hpp"
+#include "engine/headless/recording_device.hpp"
+#include "engine/settable_clock.hpp"
 
 namespace test {
-
-// The device requests a test can look at.
-class FakeDevice final : public engine::Device {
-public:
-    std::vector<nlohmann::json> requests;
-    std::vector<engine::Notification> pending;
-    bool quitFlag = false;
-    bool editor = false;
-    void vibrate(int ms) override { requests.push_back({{"vibrate", ms}}); }
-    void share(const engine::ShareRequest& r) override {
-        requests.push_back({{"share", {{"file", r.filePath}, {"subject", r.subject}, {"text", r.text}}}});
-    }
-    void cancelAllNotifications() override {
-        pending.clear();
-        requests.push_back({{"cancelAllNotifications", true}});
-    }
-    void scheduleNotification(const engine::Notification& n) override {
-        pending.push_back(n);
-        requests.push_back({{"scheduleNotification", {{"delaySeconds", n.delaySeconds}, {"title", n.title}, {"message", n.message}}}});
-    }
-    std::vector<engine::Notification> pendingNotifications() const override { return pending; }
-    void openUrl(const std::string& url) override { requests.push_back({{"openUrl", url}}); }
-    void quit() override {
-        quitFlag = true;
-        requests.push_back({{"quit", true}});
-    }
-    bool quitRequested() const override { return quitFlag; }
-    bool isEditor() const override { return editor; }
-};
-
-class FakeLocale final : public engine::Locale {
-public:
-    std::string code = "en_US";
-    std::string localeCode() const override { return code; }
-    void setLocaleCode(std::string_view c) override { code = std::string(c); }
-    // English names only; the real ICU formatting is tested on its own.
-    std::string dateText(const engine::LocalDateTime& t) const override;
-};
-
-class FakeClock final : public engine::Clock {
-public:
-    engine::LocalDateTime at{2024, 6, 3, 12, 0, 0};
-    engine::LocalDateTime now() const override { return at; }
-    int64_t epochSeconds() const override;
-    void set(const engine::LocalDateTime& when) override { at = when; }
-};
 
 class Harness {
 public:
@@ -91,10 +46,10 @@ public:
     engine::ShapeRegistry shapes;
     std::unique_ptr<engine::Content> content;
     engine::Services services;
-    engine::MemoryStore* store = nullptr;
-    FakeDevice* device = nullptr;
-    FakeLocale* locale = nullptr;
-    FakeClock* clock = nullptr;
+    engine::Store* store = nullptr;
+    engine::RecordingDevice* device = nullptr;
+    engine::Locale* locale = nullptr;
+    engine::SettableClock* clock = nullptr;
     std::unique_ptr<engine::World> world;
     std::vector<std::string> logs;
     std::string tempDir;

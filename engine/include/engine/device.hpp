@@ -40,4 +40,20 @@ public:
     virtual bool isEditor() const { return false; }
 };
 
+// Does nothing with what it is asked, and keeps no reminder; only quitting is remembered.
+class NullDevice final : public Device {
+public:
+    void vibrate(int) override {}
+    void share(const ShareRequest&) override {}
+    void cancelAllNotifications() override {}
+    void scheduleNotification(const Notification&) override {}
+    std::vector<Notification> pendingNotifications() const override { return {}; }
+    void openUrl(const std::string&) override {}
+    void quit() override { m_quit = true; }
+    bool quitRequested() const override { return m_quit; }
+
+private:
+    bool m_quit = false;
+};
+
 }  // namespace engine

@@ -1,11 +1,9 @@
 #pragma once
-// Choosing a platform: the services and, on the desktop, the window that drives the loop.
-#include <functional>
+// The desktop platform: its services and the window that drives the loop (engine/headless.hpp has
+// the same services without a window).
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/platform.hpp"
 
@@ -27,8 +25,6 @@ struct HostOptions {
     std::string lang;          // --lang overrides the device language
     std::string renderer = "auto";
     bool fullscreen = false;
-    // Headless: each device request, as JSON, when it is made.
-    std::function<void(const nlohmann::json&)> onDeviceRequest;
 };
 
 // A window on the desktop: pumps events into the world and paces frames to the display.
@@ -69,8 +65,6 @@ private:
 
 // Desktop services and window; null with `error` set when no window can open.
 std::unique_ptr<WindowHost> createDesktop(Services& out, const HostOptions& options, std::string& error);
-// Headless services: the same store file, ICU, a settable clock, recorded devices, no sound.
-void createHeadless(Services& out, const HostOptions& options);
 // The data folder: --data-dir, then the folder the application's name gives (AppIdentity::name).
 std::string dataFolder(const AppIdentity& app, const std::string& cliDataDir);
 // Writes a 24-bit RGB image as PNG (temporary file, then renamed).
@@ -81,7 +75,5 @@ bool writePngWithAlpha(const Bitmap& image, const std::string& path, std::string
 std::vector<Notification> pendingNotificationsIn(const std::string& dataDir);
 // The text font's measurements and line breaks, as the desktop and headless renderers use them.
 std::unique_ptr<TextMetrics> createTextMetrics();
-// Advances a headless settable clock (no-op for other clocks).
-void advanceClock(Clock& clock, double seconds);
 
 }  // namespace engine

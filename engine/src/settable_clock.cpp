@@ -1,4 +1,4 @@
-#include "fixed_clock.hpp"
+#include "engine/settable_clock.hpp"
 
 #include <cmath>
 #include <ctime>

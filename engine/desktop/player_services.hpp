@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+#include "engine/host.hpp"
+#include "engine/platform.hpp"
+
+namespace engine {
+
+// What a window and a headless run share: the data folder (--data-dir, else the one the application's
+// name gives), the player data store in it, the device language through ICU (`lang` overrides it),
+// PNG pictures and trimming the heap.
+void openPlayerServices(Services& out, const AppIdentity& app, const std::string& cliDataDir, const std::string& lang);
+
+}  // namespace engine
