@@ -36,7 +36,6 @@ public:
     void setEditor(bool editor) { m_editor = editor; }
 
     const std::vector<nlohmann::json>& requests() const { return m_requests; }
-    void clearRequests() { m_requests.clear(); }
 
 private:
     void record(nlohmann::json request);

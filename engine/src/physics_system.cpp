@@ -246,8 +246,6 @@ void PhysicsSystem::clear() {
     m_contacts.clear();
 }
 
-int PhysicsSystem::bodyCount() const { return int(m_bodies.size()); }
-
 // --- components ---
 
 void Rigidbody2D::describe(FieldVisitor& v) {

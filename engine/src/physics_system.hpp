@@ -41,7 +41,6 @@ public:
     // One step of `dt`; then trigger-begin contacts go to both objects' components.
     void step(World& world, float dt);
     void clear();
-    int bodyCount() const;
 
 private:
     struct Listener;

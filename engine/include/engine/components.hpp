@@ -24,7 +24,6 @@ public:
     Color background{0.02f, 0.05f, 0.08f, 1};
     // World point to reference pixels (1080 x 1920, y down).
     Vec2 worldToCanvas(Vec3 p) const;
-    Vec3 canvasToWorld(Vec2 p) const;
 };
 
 class SpriteRenderer final : public Component {

@@ -23,10 +23,4 @@ Vec2 Camera::worldToCanvas(Vec3 p) const {
     return {kReferenceWidth / 2 + (p.x - c.x) * k, kReferenceHeight / 2 - (p.y - c.y) * k};
 }
 
-Vec3 Camera::canvasToWorld(Vec2 p) const {
-    Vec3 c = gameObject().position();
-    float k = pixelsPerUnit(orthographicSize);
-    return {c.x + (p.x - kReferenceWidth / 2) / k, c.y - (p.y - kReferenceHeight / 2) / k, 0};
-}
-
 }  // namespace engine

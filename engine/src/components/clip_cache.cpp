@@ -34,11 +34,4 @@ void ensureClipRegistered(World& world, int clip) {
     r.ids[size_t(clip)] = true;
 }
 
-void forgetClip(World& world, int clip) {
-    Registered& r = registered(world.audio());
-    if (clip < 0 || size_t(clip) >= r.ids.size() || !r.ids[size_t(clip)]) return;
-    world.audio().releaseClip(clip);
-    r.ids[size_t(clip)] = false;
-}
-
 }  // namespace engine

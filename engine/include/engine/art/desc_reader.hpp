@@ -20,7 +20,6 @@ public:
     // `context` prefixes messages ("tracks[2]"), empty for a top-level description.
     DescReader(const nlohmann::json& desc, std::string context = {});
 
-    bool isObject() const { return m_desc.is_object(); }
     bool has(std::string_view key) const;
     // Marks a key as known without reading it (keys used by someone else, like "ppu").
     void allow(std::string_view key);
