@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -209,11 +210,24 @@ TEST_F(Cli, GalleryScreenshotShowsEverySpriteAndLine) {
     ASSERT_TRUE(img);
     EXPECT_EQ(img->width, 540);
     EXPECT_EQ(img->height, 960);
-    // The text block (lower part) holds light pixels in every one of its eleven rows.
+    // Each of the eleven text lines holds light pixels in its own row (placed by the generator below
+    // the sprites, in reference pixels at twice the picture's scale).
+    std::vector<std::pair<int, int>> rows;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+        if (o.value("name", std::string()).rfind("Line ", 0) == 0) {
+            const auto& r = o.at("rect");
+            const float y = r[1].get<float>(), h = r[3].get<float>();
+            rows.emplace_back(int(y - h / 2) / 2, int(y + h / 2) / 2);
+        }
+        for (const auto& c : o.value("children", nlohmann::json::array())) walk(c);
+    };
+    const auto scene = nlohmann::json::parse(std::ifstream(std::string(PYXALO_TEST_CONTENT) + "/scenes/gallery.json"));
+    for (const auto& o : scene.at("objects")) walk(o);
+    ASSERT_EQ(rows.size(), 11u);
     int litRows = 0;
-    for (int row = 0; row < 11; ++row) {
-        int y0 = 555 + row * 31, lit = 0;
-        for (int y = y0; y < y0 + 25 && y < img->height; ++y)
+    for (auto [top, bottom] : rows) {
+        int lit = 0;
+        for (int y = top; y < bottom && y < img->height; ++y)
             for (int x = 0; x < img->width; ++x) {
                 const uint8_t* p = &img->rgb[size_t(y * img->width + x) * 3];
                 if (p[0] > 160 && p[1] > 160 && p[2] > 160) ++lit;
