@@ -5,13 +5,14 @@ the daily bonus, sharing, the exit panel and the two web links.
 
 Every UI element is placed here by its centre in absolute reference pixels (1080 x 1920, y down);
 the script turns that into positions relative to the parent element, which is what the scene
-file holds. Edit this script, not the JSON. Python 3 standard library only."""
+file holds. Edit this script, not the JSON; --check only compares (CI). Python 3 standard library only."""
 import json
 import os
 import sys
 
 sys.dont_write_bytecode = True  # no cache files beside the scripts
 import gen_levels  # noqa: E402  (the level's own words, shared with the menu)
+import generated  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..", "content")
@@ -577,9 +578,9 @@ def check_names(objects):
 
 
 if __name__ == "__main__":
+    generated.checking()
     s = scene()
     count = check_names(s["objects"])
-    with open(os.path.join(CONTENT, "scenes", "menu.json"), "w", encoding="utf-8") as f:
-        json.dump(s, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    generated.finish({os.path.join(CONTENT, "scenes", "menu.json"): json.dumps(s, ensure_ascii=False, indent=1) + "\n"},
+                     "gen_menu")
     print("menu: %d objects" % count)

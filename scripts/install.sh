@@ -10,6 +10,7 @@ packages=(
   libbox2d-dev libsqlite3-dev libicu-dev nlohmann-json3-dev libfmt-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
+  python3
 )
 # Optional extras for the fuzzers and the sanitised soak (clang's libFuzzer runtime).
 if [ "${PYXALO_INSTALL_FUZZ:-0}" = 1 ]; then
