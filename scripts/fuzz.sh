@@ -25,6 +25,8 @@ cmake --build "$build" --parallel "$(nproc)" --target content_fuzz scenario_fuzz
 
 work=${PYXALO_FUZZ_WORK:-$(mktemp -d /tmp/pyxalo-fuzz.XXXXXX)}
 mkdir -p "$work"
+# The seeds are made from the content as it is now, so they never lag behind it.
+python3 "$here/scripts/gen_fuzz_corpus.py" --out "$build/corpus"
 export PYXALO_CONTENT_DIR="$here/content"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
@@ -46,7 +48,7 @@ for kind in content scenario; do
   args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
         -dict="$here/fuzz/$kind.dict" -artifact_prefix="$work/$kind-artifacts/")
   [ "$jobs" -gt 1 ] && args+=(-fork="$jobs")
-  if "$bin" "${args[@]}" "$work/$kind-corpus" "$here/fuzz/corpus/$kind" >"$work/$kind.log" 2>&1; then
+  if "$bin" "${args[@]}" "$work/$kind-corpus" "$build/corpus/$kind" >"$work/$kind.log" 2>&1; then
     runs=$(grep -Eo 'stat::number_of_executed_units: [0-9]+' "$work/$kind.log" | awk '{s+=$2} END {print s+0}')
     [ "$runs" = 0 ] && runs=$(grep -Eo '^#[0-9]+' "$work/$kind.log" | tail -n 1 | tr -d '#')
     echo "fuzz: $kind: no crash in $seconds s ($runs inputs run)"

@@ -16,17 +16,20 @@ def checking():
     return "--check" in args
 
 
-def finish(outputs, name, owned_dirs=()):
+def finish(outputs, name, owned_dirs=(), check=None):
     """outputs maps a file path to its whole text. Writes the files whose text changed; with --check
     writes nothing, names each file that is missing or differs, and exits 1 if there is any. Files in
-    `owned_dirs` that the generator no longer writes are removed (with --check: reported)."""
+    `owned_dirs` that the generator no longer writes are removed (with --check: reported). `check`
+    given overrides the command line."""
+    if check is None:
+        check = checking()
     stale = []
     for folder in owned_dirs:
         for entry in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
             path = os.path.join(folder, entry)
             if path in outputs or not os.path.isfile(path):
                 continue
-            if checking():
+            if check:
                 stale.append(path)
             else:
                 os.remove(path)
@@ -38,7 +41,7 @@ def finish(outputs, name, owned_dirs=()):
             current = None
         if current == text:
             continue
-        if checking():
+        if check:
             stale.append(path)
             continue
         os.makedirs(os.path.dirname(path), exist_ok=True)
