@@ -11,6 +11,7 @@
 #include "engine/components.hpp"
 #include "engine/game_object.hpp"
 #include "support/harness.hpp"
+#include "support/param_name.hpp"
 
 namespace {
 
@@ -343,7 +344,7 @@ TEST_P(MenuLevels, ALevelControlLoadsItsLevel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, MenuLevels, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Levels, MenuLevels, ::testing::Values(1, 2, 3), test::PrintedName{"Level"});
 
 TEST_F(MenuFlow, TheBackKeyAsksBeforeLeaving) {
     start();

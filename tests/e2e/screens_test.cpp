@@ -8,9 +8,10 @@
 #include "core/traductor_multy.hpp"
 #include "engine/components.hpp"
 #include "engine/desktop/font_metrics.hpp"
-#include "engine/game_object.hpp"
 #include "engine/desktop/offscreen_renderer.hpp"
+#include "engine/game_object.hpp"
 #include "support/harness.hpp"
+#include "support/param_name.hpp"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_P(SceneScreens, EveryPictureLiesInsideTheGameArea) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, SceneScreens, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Scenes, SceneScreens, ::testing::Values(0, 1, 2, 3), test::PrintedName{"Scene"});
 
 TEST(Screens, TheNoCoinsBannerLeavesTheShopTitleClear) {
     test::Harness h;

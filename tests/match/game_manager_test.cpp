@@ -6,6 +6,7 @@
 #include "match/game_manager.hpp"
 #include "match_scene.hpp"
 #include "player/time_bala.hpp"
+#include "support/param_name.hpp"
 
 namespace {
 
@@ -133,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordCase{{50, 30, 10}, 10, {50, 30, 10}, "", ""},
                       RecordCase{{50, 30, 10}, 5, {50, 30, 10}, "", ""},
                       RecordCase{{0, 0, 0}, 7, {7, 0, 0}, "medal_gold", "Star1"},
-                      RecordCase{{0, 0, 0}, 0, {0, 0, 0}, "", ""}));
+                      RecordCase{{0, 0, 0}, 0, {0, 0, 0}, "", ""}),
+    test::PrintedName{});
 
 TEST(GameManagerOver, AScoreOfZeroIsEvaluatedInTheFirstOverFrame) {
     Level l;
@@ -163,7 +165,7 @@ TEST_P(CountUp, CountsThirtyPointsPerSecondOfGameTime) {
     EXPECT_TRUE(gm.swichCound);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, CountUp, ::testing::Values(1.0f, 0.5f, 0.0f));
+INSTANTIATE_TEST_SUITE_P(Scales, CountUp, ::testing::Values(1.0f, 0.5f, 0.0f), test::PrintedName{"TimeScale"});
 
 // --- sounds and the sound flag ---
 
@@ -196,7 +198,7 @@ TEST_P(OverSounds, TheFlagSilencesGameOverLaughAndRecordButNotCountUpOrFinish) {
     EXPECT_FALSE(l.playing("CountSound"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Flag, OverSounds, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(Flag, OverSounds, ::testing::Values(0, 1), test::PrintedName{"Flag"});
 
 TEST(GameManagerOver, TheGameOverSoundPlaysOnce) {
     Level l;

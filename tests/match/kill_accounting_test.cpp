@@ -5,6 +5,7 @@
 
 #include "match/game_manager.hpp"
 #include "match_scene.hpp"
+#include "support/param_name.hpp"
 
 namespace {
 
@@ -98,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LadderCase{0, 20000, 5, 0, "", ""}, LadderCase{3, 20000, 100, 0, "", ""},
                       // Far past every threshold, still one step per kill.
                       LadderCase{0, 20000, 999, 1, "Beginner", "120 puntos"},
-                      LadderCase{3, 20000, 999, 4, "Legend", "400 puntos"}));
+                      LadderCase{3, 20000, 999, 4, "Legend", "400 puntos"}),
+    test::PrintedName{});
 
 TEST(DowPoint, AMatchFromNothingUnlocksAtTheHundredTwentiethTwoHundredthTwoHundredFiftiethAndFourHundredthKill) {
     Level l;

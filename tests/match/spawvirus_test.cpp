@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "match_scene.hpp"
+#include "support/param_name.hpp"
 
 namespace {
 
@@ -47,7 +48,8 @@ TEST_P(SpawnCheck, AddsAtMostOneWhileFewArePresent) {
 INSTANTIATE_TEST_SUITE_P(Counts, SpawnCheck,
                          ::testing::Values(CountCase{150, 3, 4}, CountCase{150, 4, 4}, CountCase{150, 0, 1},
                                            CountCase{199, 3, 4}, CountCase{200, 3, 3}, CountCase{200, 2, 3},
-                                           CountCase{500, 4, 4}));
+                                           CountCase{500, 4, 4}),
+                         test::PrintedName{});
 
 TEST(Spawvirus, AddsNothingWhileTheMatchWaitsOrIsOver) {
     Level l({}, false);
@@ -147,6 +149,7 @@ TEST_P(Shortfall, DrawsOnlyTemplatesThatHaveASpawnPointAndSaysSoOnce) {
 INSTANTIATE_TEST_SUITE_P(Designs, Shortfall,
                          ::testing::Values(ShortfallCase{5, 8, 0, 5}, ShortfallCase{8, 3, 0, 3},
                                            ShortfallCase{10, 6, 250, 6}, ShortfallCase{0, 0, 0, 0},
-                                           ShortfallCase{4, 0, 300, 0}));
+                                           ShortfallCase{4, 0, 300, 0}),
+                         test::PrintedName{});
 
 }  // namespace

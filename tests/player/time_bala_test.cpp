@@ -10,6 +10,7 @@
 #include "player/projectiles.hpp"
 #include "player/time_bala.hpp"
 #include "player_support.hpp"
+#include "support/param_name.hpp"
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST_P(CapsuleBullet, FiresCopiesOfItsRowsTemplate) {
     EXPECT_EQ(shot->name(), "Spada");
 }
 
-INSTANTIATE_TEST_SUITE_P(Capsules, CapsuleBullet, ::testing::Range(1, 8));
+INSTANTIATE_TEST_SUITE_P(Capsules, CapsuleBullet, ::testing::Range(1, 8), test::PrintedName{"Capsule"});
 
 TEST_F(WeaponTest, PoolOfThreeWithHalfSecondShotsAndOneSecondBulletsNeverRunsDry) {
     load({.pooSize = 3, .shotBetw = 0.5f});
@@ -194,10 +195,7 @@ TEST_P(CapsuleOutsideTheTable, FiresAsCapsuleOneAndWarnsOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, CapsuleOutsideTheTable, ::testing::Values(0, 8, -1, INT32_MIN, INT32_MAX),
-                         [](const auto& info) {
-                             std::string n = std::to_string(info.param);
-                             return n[0] == '-' ? "Minus" + n.substr(1) : n;
-                         });
+                         test::PrintedName{"Capsule"});
 
 // A shot with nothing to fire is skipped whole and said once.
 TEST_F(WeaponTest, ARowWithoutATemplateSkipsEveryShotAndSaysWhyOnce) {
