@@ -1,6 +1,7 @@
 #include "engine/locale.hpp"
 
 #include <cctype>
+#include <chrono>
 #include <utility>
 
 namespace engine {
@@ -52,12 +53,6 @@ int toInt(std::string_view s) {
     int v = 0;
     for (char c : s) v = v * 10 + (c - '0');
     return v;
-}
-
-int daysInMonth(int year, int month) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
 }  // namespace
@@ -151,8 +146,9 @@ bool parseLocalDateTime(std::string_view text, LocalDateTime& out) {
     t.hour = toInt(parts[3]);
     t.minute = toInt(parts[4]);
     t.second = toInt(parts[5]);
-    if (t.year < 1 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > daysInMonth(t.year, t.month) ||
-        t.hour > 23 || t.minute > 59 || t.second > 59)
+    const std::chrono::year_month_day date{std::chrono::year{t.year} / std::chrono::month{unsigned(t.month)} /
+                                           std::chrono::day{unsigned(t.day)}};
+    if (t.year < 1 || !date.ok() || t.hour > 23 || t.minute > 59 || t.second > 59)
         return false;
     out = t;
     return true;

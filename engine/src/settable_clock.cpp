@@ -1,5 +1,6 @@
 #include "engine/settable_clock.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 
@@ -7,33 +8,12 @@ namespace engine {
 
 namespace {
 
-// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm), and back.
-int64_t daysFromCivil(int64_t y, int m, int d) {
-    y -= m <= 2;
-    int64_t era = (y >= 0 ? y : y - 399) / 400;
-    int64_t yoe = y - era * 400;
-    int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-void civilFromDays(int64_t z, int& y, int& m, int& d) {
-    z += 719468;
-    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    int64_t doe = z - era * 146097;
-    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    int64_t mp = (5 * doy + 2) / 153;
-    d = int(doy - (153 * mp + 2) / 5 + 1);
-    m = int(mp < 10 ? mp + 3 : mp - 9);
-    y = int(yoe + era * 400 + (m <= 2));
-}
-
+// The fields as seconds since 1970-01-01 00:00:00, read as UTC (proleptic Gregorian calendar).
 int64_t toSeconds(const LocalDateTime& t) {
-    return daysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+    using namespace std::chrono;
+    const sys_days date{year{t.year} / month{unsigned(t.month)} / day{unsigned(t.day)}};
+    return int64_t(date.time_since_epoch().count()) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
 }
-
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
 }  // namespace
 
@@ -49,11 +29,15 @@ SettableClock::SettableClock() {
 SettableClock::SettableClock(const LocalDateTime& start) : m_localBase(toSeconds(start)) {}
 
 LocalDateTime SettableClock::now() const {
-    int64_t s = m_localBase + int64_t(std::floor(m_elapsed + 1e-6));
-    int64_t days = floorDiv(s, 86400);
-    int64_t rest = s - days * 86400;
+    using namespace std::chrono;
+    const sys_seconds at{seconds{m_localBase + int64_t(std::floor(m_elapsed + 1e-6))}};
+    const sys_days day = floor<days>(at);
+    const int64_t rest = (at - day).count();
+    const year_month_day date{day};
     LocalDateTime t;
-    civilFromDays(days, t.year, t.month, t.day);
+    t.year = int(date.year());
+    t.month = int(unsigned(date.month()));
+    t.day = int(unsigned(date.day()));
     t.hour = int(rest / 3600);
     t.minute = int(rest / 60 % 60);
     t.second = int(rest % 60);

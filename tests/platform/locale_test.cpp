@@ -248,6 +248,23 @@ TEST(SettableClockTest, SetRestartsFromTheNewTime) {
     EXPECT_EQ(clock.now(), (LocalDateTime{2024, 2, 29, 0, 0, 0}));
 }
 
+TEST(SettableClockTest, ReadsItsFieldsAsUtcOnEitherSideOfTheEpoch) {
+    struct Case {
+        LocalDateTime at;
+        int64_t epoch;
+    };
+    for (const Case& c : {Case{{1970, 1, 1, 0, 0, 0}, 0}, Case{{1969, 12, 31, 23, 59, 59}, -1},
+                          Case{{2000, 2, 29, 12, 0, 0}, 951825600}, Case{{2100, 3, 1, 0, 0, 0}, 4107542400},
+                          Case{{1, 1, 1, 0, 0, 0}, -62135596800}}) {
+        engine::SettableClock clock(c.at);
+        EXPECT_EQ(clock.epochSeconds(), c.epoch) << c.at.year;
+        EXPECT_EQ(clock.now(), c.at) << c.at.year;
+    }
+    engine::SettableClock clock({2100, 2, 28, 23, 59, 59});
+    clock.advance(1);
+    EXPECT_EQ(clock.now(), (LocalDateTime{2100, 3, 1, 0, 0, 0})) << "2100 is no leap year";
+}
+
 TEST(SettableClockTest, DefaultStartsAtTheRealTime) {
     engine::SettableClock clock;
     engine::SystemClock real;
