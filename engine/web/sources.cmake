@@ -7,7 +7,7 @@ set(ENGINE_WEB_SOURCES
   engine/web/canvas_renderer.cpp
   engine/web/web_audio.cpp
   engine/web/web_device.cpp
-  engine/web/png_encoder.cpp
+  engine/web/png_writer.cpp
   engine/web/page_notice.cpp
   engine/web/browser_input.cpp
   engine/web/web_host.cpp

@@ -29,51 +29,61 @@ EM_JS(int, pyx_vibrate, (int ms), {
 
 // The share sheet with the picture where the browser can share files; otherwise the picture is offered
 // as a download and the text goes to the clipboard. The way taken is left in window.pyxaloLastShare.
+// A picture the browser is still encoding is waited for.
 EM_JS(void, pyx_share, (const char* pathPtr, const char* subjectPtr, const char* textPtr), {
     const path = UTF8ToString(pathPtr);
     const subject = UTF8ToString(subjectPtr);
     const text = UTF8ToString(textPtr);
-    let file = null;
-    if (path) {
-        try {
-            const bytes = FS.readFile(path);
-            const name = path.substring(path.lastIndexOf("/") + 1);
-            file = new File([bytes], name, {type: "image/png"});
-        } catch (e) {
-            file = null;
-        }
-    }
-    const record = function(way, error) {
-        window.pyxaloLastShare = {way: way, subject: subject, text: text, file: file ? file.name : "",
-                                  size: file ? file.size : 0, error: error || ""};
-    };
-    const fallback = function() {
-        if (file) {
-            const url = URL.createObjectURL(file);
-            const a = document.createElement("a");
-            a.href = url;
-            a.download = file.name;
-            document.body.appendChild(a);
-            a.click();
-            a.remove();
-            setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
-        }
-        const clip = subject ? subject + "\n" + text : text;
-        if (clip && navigator.clipboard && navigator.clipboard.writeText)
-            navigator.clipboard.writeText(clip).catch(function() {});
-        record("download");
-    };
-    const data = {title: subject, text: text};
-    if (file && navigator.canShare && navigator.canShare({files: [file]})) {
-        data.files = [file];
-        record("share-files");
-        navigator.share(data).catch(function(e) {
-            if (e && e.name === "AbortError") return;
-            fallback();
-        });
+    const encoding = path && window.pyxaloPngPending && window.pyxaloPngPending[path];
+    if (encoding) {
+        encoding.then(function() { shareNow(path, subject, text); });
         return;
     }
-    fallback();
+    shareNow(path, subject, text);
+
+    function shareNow(path, subject, text) {
+        let file = null;
+        if (path) {
+            try {
+                const bytes = FS.readFile(path);
+                const name = path.substring(path.lastIndexOf("/") + 1);
+                file = new File([bytes], name, {type: "image/png"});
+            } catch (e) {
+                file = null;
+            }
+        }
+        const record = function(way, error) {
+            window.pyxaloLastShare = {way: way, subject: subject, text: text, file: file ? file.name : "",
+                                      size: file ? file.size : 0, error: error || ""};
+        };
+        const fallback = function() {
+            if (file) {
+                const url = URL.createObjectURL(file);
+                const a = document.createElement("a");
+                a.href = url;
+                a.download = file.name;
+                document.body.appendChild(a);
+                a.click();
+                a.remove();
+                setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+            }
+            const clip = subject ? subject + "\n" + text : text;
+            if (clip && navigator.clipboard && navigator.clipboard.writeText)
+                navigator.clipboard.writeText(clip).catch(function() {});
+            record("download");
+        };
+        const data = {title: subject, text: text};
+        if (file && navigator.canShare && navigator.canShare({files: [file]})) {
+            data.files = [file];
+            record("share-files");
+            navigator.share(data).catch(function(e) {
+                if (e && e.name === "AbortError") return;
+                fallback();
+            });
+            return;
+        }
+        fallback();
+    }
 });
 
 EM_JS(void, pyx_open_url, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });

@@ -16,7 +16,7 @@
 #include "engine/world.hpp"
 #include "intl_locale.hpp"
 #include "local_storage_store.hpp"
-#include "png_encoder.hpp"
+#include "png_writer.hpp"
 #include "web_audio.hpp"
 #include "web_device.hpp"
 

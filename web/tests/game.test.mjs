@@ -226,13 +226,22 @@ describe('the menu', () => {
       db.close();
       const bytes = new Uint8Array(await blob.arrayBuffer());
       const view = new DataView(bytes.buffer);
+      // The picture decodes, and shows the screen rather than one flat colour.
+      const bitmap = await createImageBitmap(blob);
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const ctx = canvas.getContext('2d');
+      ctx.drawImage(bitmap, 0, 0);
+      const pixels = ctx.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      const colours = new Set();
+      for (let i = 0; i < pixels.length; i += 4 * 97) colours.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
       return { signature: Array.from(bytes.slice(1, 4)), width: view.getUint32(16), height: view.getUint32(20),
-               bitDepth: bytes[24], colourType: bytes[25], size: bytes.length };
+               bitDepth: bytes[24], colourType: bytes[25], size: bytes.length, colours: colours.size };
     });
     assert.deepEqual(header.signature, [0x50, 0x4e, 0x47]);
     assert.deepEqual([header.width, header.height], [780, 1688]);
     assert.equal(header.bitDepth, 8);
     assert.equal(header.colourType, 2, 'RGB without alpha');
+    assert.ok(header.colours > 50, `the picture shows the screen (${header.colours} colours sampled)`);
     assert.deepEqual(errors, []);
     await context.close();
   });
