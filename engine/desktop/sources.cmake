@@ -15,5 +15,6 @@ set(ENGINE_DESKTOP_SOURCES
   engine/desktop/sdl_audio.cpp
   engine/desktop/desktop_device.cpp
   engine/desktop/notification_list.cpp
+  engine/desktop/utf8.cpp
   engine/desktop/offscreen_renderer.cpp
 )

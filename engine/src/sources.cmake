@@ -1,7 +1,6 @@
 set(ENGINE_CORE_SOURCES
   engine/src/math.cpp
   engine/src/log.cpp
-  engine/src/utf8.cpp
   engine/src/memory_store.cpp
   engine/src/input.cpp
   engine/src/content.cpp

@@ -244,7 +244,7 @@ TEST_F(DataFolder, AReminderTextThatIsNotUtf8IsKeptWithItsBadBytesReplaced) {
     ASSERT_TRUE(pending.is_array()) << r.out;
     ASSERT_EQ(pending.size(), 1u) << r.out;
     EXPECT_EQ(pending[0].value("title", ""), "Bec\xEF\xBF\xBDome");
-    EXPECT_EQ(pending[0].value("message", ""), "Beat\xEF\xBF\xBD\xEF\xBF\xBD it");
+    EXPECT_EQ(pending[0].value("message", ""), "Beat\xEF\xBF\xBD it") << "a sequence cut short is one U+FFFD";
     EXPECT_EQ(lines(r.err), 1u) << r.err;
 }
 
