@@ -52,14 +52,16 @@ async function playLevel(page, finger, level, duringMatch) {
   if (duringMatch) await duringMatch(running);
   const over = await waitState(page, () => window.gameState.matchState === 'over', undefined, 240000);
   // The score is counted up at 30 a second before the game looks at the record table.
-  await waitState(page, () => window.gameState.scoreCounted, undefined, 30000 + over.score * 100);
-  assert.deepEqual(await recordTable(page), withScore(table, over.score),
-    `the record table ${table} after a score of ${over.score}`);
+  // A bullet already on its way may still score a kill after the contact: the score that counts is
+  // the one standing once it is counted.
+  const counted = await waitState(page, () => window.gameState.scoreCounted, undefined, 30000 + over.score * 100);
+  assert.deepEqual(await recordTable(page), withScore(table, counted.score),
+    `the record table ${table} after a score of ${counted.score}`);
   await page.waitForTimeout(500);
   if (level === 1) await screenshot(page, 'over.png');
   await tapControl(page, finger, 'SalirMenu');
   await waitState(page, () => window.gameState.scene === 'menu');
-  return over.score;
+  return counted.score;
 }
 
 describe('the whole game by touch', () => {
