@@ -4,12 +4,12 @@
 // and lets go a little late, and leaves the capsule where it is until something comes close: no
 // lining up under viruses far away, no chasing pick-ups across the screen.
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "app/autoplay.hpp"
 #include "engine/component.hpp"
 #include "engine/game_object.hpp"
+#include "engine/ring_queue.hpp"
 
 namespace app {
 
@@ -17,6 +17,7 @@ class NoviceHands final : public engine::Component, public Hands {
     PYX_COMPONENT(NoviceHands)
 public:
     void describe(engine::FieldVisitor& v) override;
+    NoviceHands() { m_past.reserve(256); }  // a second of decisions in slow motion
     float move(float decision) override;
 
     // The bot's noise comes from its own generator, so the game's random numbers stay the same.
@@ -31,7 +32,7 @@ private:
         double at;
         float decision;
     };
-    std::deque<Past> m_past;  // the decisions of the last moment, oldest first
+    engine::RingQueue<Past> m_past;  // the decisions of the last moment, oldest first
     float m_seen = 0;         // the decision the hands have caught up with
     double m_alertUntil = -1;
     float m_gesture = 0;      // the delayed decision the current push answers

@@ -1,5 +1,6 @@
 #include "player/time_bala.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,8 @@ void timeBala::describe(engine::FieldVisitor& v) {
     // The visitors know lists, not queues: the pool is shown (and could be set) as a list, front first.
     std::vector<engine::ObjectRef> pool(objPool.begin(), objPool.end());
     v.field("objPool", pool, FieldKind::Code);
-    objPool.assign(pool.begin(), pool.end());
+    objPool.clear();
+    for (const engine::ObjectRef& r : pool) objPool.push_back(r);
     v.field("metraSound", metraSound, FieldKind::Designer);
     v.field("AudioSource", AudioSource, FieldKind::Designer);
     v.field("atomicSound", atomicSound, FieldKind::Designer);
@@ -97,6 +99,8 @@ void timeBala::possibleTexts(const engine::TextSink& sink) const { offerText(sin
 
 void timeBala::start() {
     objPool.clear();
+    // Every copy comes back to the pool: room for all of them now means no allocation in play.
+    objPool.reserve(size_t(std::max<int32_t>(pooSize, 0)));
     // Without a bullet template there is nothing to copy; the shot reports it.
     if (!shoterBala) return;
     for (int32_t i = 0; i < pooSize; ++i) {

@@ -1,10 +1,10 @@
 #pragma once
 // The capsule's weapon: fires pooled bullets at its interval while the match runs, collects
 // pick-ups by tag and runs the power states (shield, maximum power, bomb, mana power).
-#include <deque>
 
 #include "engine/component.hpp"
 #include "engine/components.hpp"
+#include "engine/ring_queue.hpp"
 
 namespace game {
 
@@ -50,7 +50,7 @@ public:
     engine::ClipRef GetMoneySound;
     engine::ObjectRef escudo;
     int32_t pooSize = 0;
-    std::deque<engine::ObjectRef> objPool;
+    engine::RingQueue<engine::ObjectRef> objPool;
     engine::ClipRef metraSound;
     engine::ComponentRef<engine::AudioSource> AudioSource;
     engine::ClipRef atomicSound;
