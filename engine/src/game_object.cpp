@@ -116,6 +116,9 @@ Component& GameObject::addComponent(std::unique_ptr<Component> c) {
     m_components.push_back(std::move(c));
     m_world->m_newComponents.push_back(&ref);
     if (ref.type().triggers) m_world->physics().refilter(*this);
+    // The type's operations are listed now, while objects are being made anyway, and not in the
+    // middle of a steady frame by the first message or delayed call that names one.
+    (void)World::findOperation(ref, {});
     // Outside a scene build a component added to an active object wakes at once.
     if (!m_world->m_building && activeInHierarchy()) {
         ref.m_awoken = true;

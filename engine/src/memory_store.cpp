@@ -10,7 +10,9 @@ int32_t MemoryStore::getInt(std::string_view key) const {
 }
 
 void MemoryStore::setInt(std::string_view key, int32_t value) {
-    m_values.insert_or_assign(std::string(key), value);
+    // A key written before is overwritten in place: no copy of its name.
+    if (auto it = m_values.find(key); it != m_values.end()) it->second = value;
+    else m_values.emplace(std::string(key), value);
 }
 
 std::string MemoryStore::getText(std::string_view key) const {

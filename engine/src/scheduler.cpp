@@ -7,12 +7,29 @@
 
 namespace engine {
 
+namespace {
+// A match keeps a few dozen calls pending; room for more than that is made once, at the start.
+constexpr size_t kInitialRoom = 256;
+}  // namespace
+
+Scheduler::Scheduler() {
+    m_entries.reserve(kInitialRoom);
+    m_due.reserve(kInitialRoom);
+}
+
+void Scheduler::keepDueRoom() {
+    // Not while a run walks m_due: growing it then would move what the run is reading.
+    if (!m_running && m_due.capacity() < m_entries.capacity()) m_due.reserve(m_entries.capacity());
+}
+
 void Scheduler::add(Component& c, Operation op, double due, float period, bool repeating) {
     m_entries.push_back({c.gameObject().id(), &c, op, due, period, repeating, m_seq++, false});
+    keepDueRoom();
 }
 
 void Scheduler::addDestroy(ObjectId obj, double due) {
     m_entries.push_back({obj, nullptr, nullptr, due, 0, false, m_seq++, false});
+    keepDueRoom();
 }
 
 void Scheduler::cancel(const Component& c) {
@@ -66,6 +83,7 @@ void Scheduler::run(World& world, double now) {
     }
     m_running = false;
     std::erase_if(m_entries, [](const Entry& e) { return e.dead; });
+    keepDueRoom();
 }
 
 }  // namespace engine

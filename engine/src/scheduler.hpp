@@ -12,6 +12,7 @@ class World;
 
 class Scheduler final {
 public:
+    Scheduler();
     void add(Component& c, Operation op, double due, float period, bool repeating);
     void addDestroy(ObjectId obj, double due);
     void cancel(const Component& c);
@@ -32,7 +33,11 @@ private:
         uint64_t seq = 0;
         bool dead = false;
     };
+    void keepDueRoom();
+
     std::vector<Entry> m_entries;
+    // Indices of the entries due in one run; kept at least as large as m_entries, so that a run
+    // never allocates (the first time many calls fall due together, say).
     std::vector<size_t> m_due;
     uint64_t m_seq = 0;
     bool m_running = false;

@@ -42,6 +42,8 @@ World::World(Services& services, Content& content, uint64_t seed)
       m_scheduler(std::make_unique<Scheduler>()), m_physics(std::make_unique<PhysicsSystem>()),
       m_render(std::make_unique<RenderSystem>()), m_focus(std::make_unique<UiFocus>()) {
     makeCurrent();
+    // Swapped with the input's own queue every frame: both need the room.
+    m_dispatching.reserve(64);
 }
 
 World::~World() {

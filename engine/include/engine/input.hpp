@@ -31,6 +31,11 @@ struct Touch {
 
 class Input {
 public:
+    // Room for a busy frame's fingers and events from the start.
+    Input() {
+        m_touches.reserve(10);
+        m_events.reserve(64);
+    }
     // --- what the game reads ---
     int touchCount() const { return int(m_touches.size()); }
     // The i-th current touch (in the order the fingers went down).
