@@ -134,6 +134,15 @@ thread_local Scene g_start;
 
 }  // namespace
 
+AutoPilot::AutoPilot() {
+    // Room for a crowded screen from the start: a frame in which more comes into view than ever before
+    // must not allocate.
+    m_tracks.reserve(2 * kMaxBodies);
+    m_bullets.reserve(2 * kMaxBullets);
+    m_lastBullets.reserve(2 * kMaxBullets);
+    m_plans.reserve(16);
+}
+
 AutoPilot::Track* AutoPilot::follow(GameObject& o, Kind kind, float value) {
     Vec2 q = o.position().xy();
     Track* t = nullptr;

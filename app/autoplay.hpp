@@ -34,6 +34,7 @@ public:
 class AutoPilot final : public engine::Component {
     PYX_COMPONENT(AutoPilot)
 public:
+    AutoPilot();
     void describe(engine::FieldVisitor& v) override;
     void update() override;
     void fixedUpdate() override;
