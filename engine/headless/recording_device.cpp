@@ -12,7 +12,10 @@ void RecordingDevice::record(nlohmann::json request) {
     if (m_listener) m_listener(m_requests.back());
 }
 
-void RecordingDevice::vibrate(int milliseconds) { record({{"vibrate", milliseconds}}); }
+void RecordingDevice::vibrate(int milliseconds) {
+    ++m_vibrations;
+    if (m_recordVibrations) record({{"vibrate", milliseconds}});
+}
 
 void RecordingDevice::share(const ShareRequest& r) {
     record({{"share", {{"file", r.filePath}, {"subject", r.subject}, {"text", r.text}}}});

@@ -34,6 +34,10 @@ public:
     void setListener(Listener listener) { m_listener = std::move(listener); }
     // The scenario runner may ask to be treated as a development editor.
     void setEditor(bool editor) { m_editor = editor; }
+    // Vibrations counted only, not written down: a recorded request is a JSON value, and so an
+    // allocation, which a test of steady frames cannot have on every shield hit.
+    void setRecordVibrations(bool record) { m_recordVibrations = record; }
+    int vibrations() const { return m_vibrations; }
 
     const std::vector<nlohmann::json>& requests() const { return m_requests; }
 
@@ -45,6 +49,8 @@ private:
     Listener m_listener;
     bool m_quit = false;
     bool m_editor = false;
+    bool m_recordVibrations = true;
+    int m_vibrations = 0;
 };
 
 }  // namespace engine
