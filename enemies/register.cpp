@@ -1,5 +1,6 @@
 #include "core/register.hpp"
 
+#include "enemies/efecto_virus.hpp"
 #include "enemies/enemy.hpp"
 #include "enemies/wanderers.hpp"
 
@@ -12,6 +13,7 @@ void registerEnemyComponents(engine::ComponentRegistry& registry) {
     registry.add<Acaro>();
     registry.add<balaEnemy>();
     registry.add<SmartEnemy>();
+    registry.add<EfectoVirus>();
 }
 
 }  // namespace game

@@ -1,9 +1,12 @@
 #include "core/register.hpp"
 
 #include "player/compro_capsula.hpp"
+#include "player/efecto_muerte.hpp"
 #include "player/mana_bar.hpp"
 #include "player/movement.hpp"
+#include "player/paralaje.hpp"
 #include "player/projectiles.hpp"
+#include "player/temblor.hpp"
 #include "player/time_bala.hpp"
 
 namespace game {
@@ -19,6 +22,9 @@ void registerPlayerComponents(engine::ComponentRegistry& registry) {
     registry.add<TouchPosition>();
     registry.add<FalowPlayer>();
     registry.add<comproCapsula>();
+    registry.add<Temblor>();
+    registry.add<EfectoMuerte>();
+    registry.add<Paralaje>();
 }
 
 }  // namespace game

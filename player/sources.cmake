@@ -5,4 +5,7 @@ set(PLAYER_SOURCES
   player/projectiles.cpp
   player/movement.cpp
   player/compro_capsula.cpp
+  player/temblor.cpp
+  player/efecto_muerte.cpp
+  player/paralaje.cpp
 )

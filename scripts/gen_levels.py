@@ -320,6 +320,28 @@ VIRUSES = {
 }
 
 
+def parallax_layers(cfg):
+    """Two layers of drifting cells at their own depths: a far one that lags behind the world and a
+    near one that passes it, so that every move of the capsule shows against three speeds."""
+    width = 12.0
+    layers = []
+    for name, factor, count, sizes, alpha, order in (("Capa Lejana", 0.55, 5, (1.4, 2.6), "30", -95),
+                                                      ("Capa Cercana", -0.4, 4, (0.35, 0.6), "70", -60)):
+        dots = []
+        for rep in (-1, 0, 1):
+            for i in range(count):
+                # A fixed scatter (no random numbers): the same every run.
+                fx = ((i * 0.618 + (0.3 if factor < 0 else 0.0)) % 1.0)
+                fy = ((i * 0.381 + 0.17) % 1.0)
+                s_ = sizes[0] + (sizes[1] - sizes[0]) * ((i * 0.53) % 1.0)
+                dots.append(obj(f"{name} {rep + 2}.{i + 1}",
+                                [sprite("particle_dot", order=order, size=[s_, s_], color=cfg["accent"] + alpha)],
+                                position=[rep * width + fx * width - width / 2, -9.0 + fy * 17.0, 0]))
+        layers.append(obj(name, [comp("Paralaje", camara="Main Camera", factor=factor, ancho=width)], dots,
+                          position=[0, 0, 0]))
+    return layers
+
+
 def virus_templates():
     out = {}
     for key, (name, spr, lives, radius, size, targets, hunter, king, colour) in VIRUSES.items():
@@ -338,7 +360,16 @@ def virus_templates():
             body(), circle(radius), sprite(spr, order=5, size=size), audio(volume=0.8),
             burst(colour + "ff", count=24 if king else 16, size=(0.34 if king else 0.26, 0.0)),
             enemy,
-        ], [trail], tag="virus", position=[0, 30, 0])
+            # A kill, or a burst on the shield, pops a ring where the virus was.
+            animation(clip(0.3, [
+                track("scale", [[0, 0.35], [0.3, 1.5]], target="Estallido"),
+                track("alpha", [[0, 1], [0.3, 0]], target="Estallido"),
+            ])),
+            comp("EfectoVirus"),
+        ], [trail, obj("Estallido", [sprite("shockwave", order=13, size=[size[0] * 1.9, size[0] * 1.9],
+                                            color=colour + "00")],
+                       comment="Faded out at rest rather than hidden: showing it in play would allocate.")],
+            tag="virus", position=[0, 30, 0])
     return out
 
 
@@ -447,7 +478,7 @@ def level_scene(n, cfg):
              colorStart="#ffd34dff", colorEnd="#ff8a3d00", gravity=1.0, order=30, maxParticles=80)]))
 
     camera = obj("Main Camera", [comp("Camera", orthographicSize=10, background=cfg["clear"]),
-                                 comp("FalowPlayer")],
+                                 comp("FalowPlayer"), comp("Temblor")],
                  cam_children, position=[0, 0, CAMERA_Z],
                  comment="Follows the capsule at its starting offset; floor, ceiling, spawn points and "
                          "waypoints travel with it.")
@@ -459,6 +490,7 @@ def level_scene(n, cfg):
         tiles.append(obj(f"Fondo {i + 8}", [sprite(cfg["bg"], order=-100, size=[tile_w, tile_h], flipX=bool(i % 2))],
                          position=[i * tile_w, 0, 0]))
     background = obj("Fondo", children=tiles, comment="Fixed in the world: it scrolls as the capsule moves.")
+    parallax = parallax_layers(cfg)
 
     # -- the capsule
     characters = []
@@ -488,12 +520,24 @@ def level_scene(n, cfg):
              metraSound="maxpower", AudioSource="Sonido Poder", atomicSound="atomic_pickup"),
         comp("Player3DExample", moveSpeed=cfg["move_speed"], joystick="Joystick"),
         comp("comproPlayer", stand="Rich", guerrero="Murk", mago="Malgar"),
+        comp("EfectoMuerte", explosion="Explosion Capsula", destello="Destello", fuerza=0.35, tiempoTemblor=0.5),
         comp("comproCapsula", cap1="cap1", cap2="cap2", cap3="cap3", cap4="cap4", cap5="cap5",
              spada="spada", sfera="sfera"),
     ], [
         obj("Punta", position=[0, 0.72, 0], comment="The muzzle: bullets and bombs leave from here."),
         obj("Escudo", [circle(1.15), sprite("shield_bubble", order=9, size=[2.4, 2.4]),
-                       comp("GiroAura", velocidad=1)], tag="Escudo", position=[0, -0.25, 0]),
+                       comp("GiroAura", velocidad=1),
+                       # A virus bursting on it makes it flash and swell for a moment.
+                       animation(clip(0.25, [
+                           track("scale", [[0, 1.0], [0.25, 1.3]], target="Escudo Destello"),
+                           track("alpha", [[0, 0.9], [0.25, 0]], target="Escudo Destello"),
+                       ]))],
+            [obj("Escudo Destello", [sprite("shield_bubble", order=10, size=[2.4, 2.4], color="#ffffff00")])], tag="Escudo", position=[0, -0.25, 0]),
+        obj("Explosion Capsula", [comp("ParticleSystem", sprite="particle_spark", playOnAwake=False, loop=False,
+                                       duration=0.1, rate=0, burst=48, lifetime=0.9, speedMin=2.0, speedMax=7.0,
+                                       spreadDeg=360, sizeStart=0.5, sizeEnd=0.0, colorStart="#fff3b0ff",
+                                       colorEnd="#ff4757" + "00", gravity=0.0, order=14, maxParticles=56)],
+            comment="The burst of the contact that ends the match."),
         holder,
         obj("Sonido Disparo", [audio("shot", volume=0.45)]),
         obj("Sonido Moneda", [audio("coin", volume=0.8)]),
@@ -717,9 +761,17 @@ def level_scene(n, cfg):
         ], rect=[0, 0, 820, 920]),
     ], rect=[540, 960, 1080, 1920], active=False)
 
-    objects = [background, camera, player] + placed + [manager, spawner, music, slow, reminder, pause_ctl,
-                                                       hud, countdown, touch_surface, joystick, touch_hint, logro,
-                                                       over, pause]
+    # The flash of the fatal contact, over everything but the pause card. Its picture stays hidden
+    # between flashes, so that it costs nothing to draw.
+    flash = obj("Destello", [animation(clip(0.35, [
+        track("active", [[0, 1], [0.35, 0]], target="Destello Luz"),
+        track("alpha", [[0, 0.8], [0.35, 0]], target="Destello Luz"),
+    ]))], [obj("Destello Luz", [image("white", color="#fff6e0cc", raycast=False)], rect=[0, 0, 1080, 1920],
+               active=False)], rect=[540, 960, 1080, 1920])
+
+    objects = [background] + parallax + [camera, player] + placed + [manager, spawner, music, slow, reminder,
+                                                                   pause_ctl, hud, countdown, touch_surface, joystick,
+                                                                   touch_hint, logro, over, flash, pause]
     return {
         "comment": f"Level {n}. Generated by scripts/gen_levels.py; edit the script, not this file.",
         "clear": hex_rgb(cfg["clear"]),

@@ -216,6 +216,8 @@ void RenderSystem::drawTo(World& world, Renderer& target) {
         ++fp->seq;
         for (const auto& c : o.components()) {
             if (isType(*c, SpriteRenderer::staticType())) {
+                // A sprite faded out entirely (an effect at rest) costs nothing to draw.
+                if (static_cast<SpriteRenderer&>(*c).color.a <= 0) continue;
                 fp->self->m_items.push_back({static_cast<SpriteRenderer&>(*c).order, fp->seq, c.get(), false});
             } else if (isType(*c, ParticleSystem::staticType())) {
                 fp->self->m_items.push_back({static_cast<ParticleSystem&>(*c).order, fp->seq, c.get(), true});
@@ -231,8 +233,8 @@ void RenderSystem::drawTo(World& world, Renderer& target) {
     View view;
     if (f.camera) {
         Vec3 c = f.camera->gameObject().position();
-        view.cx = c.x;
-        view.cy = c.y;
+        view.cx = c.x + f.camera->shake.x;
+        view.cy = c.y + f.camera->shake.y;
         if (f.camera->orthographicSize > 0) view.k = kReferenceHeight / (2 * f.camera->orthographicSize);
     }
     std::sort(m_items.begin(), m_items.end(), [](const WorldItem& a, const WorldItem& b) {

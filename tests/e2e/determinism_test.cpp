@@ -35,12 +35,12 @@ struct Golden {
 
 // clang-format off
 constexpr Golden kGolden[] = {
-    {1, 7, 540, 0xf4d3eb01f46e9275ull},
-    {2, 7, 540, 0x5deab5aa46ff76b1ull},
-    {3, 7, 540, 0xce73d13cb73f789bull},
-    {1, 8, 540, 0xc75618a88a30eb5dull},
-    {2, 8, 540, 0x18d1f3f8396795bdull},
-    {3, 8, 540, 0x6e9dcd397452d525ull},
+    {1, 7, 540, 0xfd5a964dc1dda252ull},
+    {2, 7, 540, 0xc3051d01cea57e70ull},
+    {3, 7, 540, 0x8e8a22df1847cf52ull},
+    {1, 8, 540, 0x76f0d80ce9987d53ull},
+    {2, 8, 540, 0x47bf8ad73ab9715eull},
+    {3, 8, 540, 0x614114b18aadf9aaull},
 };
 // clang-format on
 

@@ -22,6 +22,9 @@ public:
     void describe(FieldVisitor& v) override;
     float orthographicSize = 10;  // half the view's height in world units
     Color background{0.02f, 0.05f, 0.08f, 1};
+    // Moves the drawn view only (a shake), in world units: the mapping below and everything the game
+    // computes from the camera's position ignore it.
+    Vec2 shake;
     // World point to reference pixels (1080 x 1920, y down).
     Vec2 worldToCanvas(Vec3 p) const;
 };

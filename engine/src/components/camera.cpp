@@ -14,6 +14,7 @@ float pixelsPerUnit(float orthographicSize) {
 void Camera::describe(FieldVisitor& v) {
     v.field("orthographicSize", orthographicSize, FieldKind::Designer);
     v.field("background", background, FieldKind::Designer);
+    v.field("shake", shake, FieldKind::Code);
 }
 
 Vec2 Camera::worldToCanvas(Vec3 p) const {

@@ -1,0 +1,36 @@
+#include "enemies/efecto_virus.hpp"
+
+#include "enemies/enemy.hpp"
+#include "engine/game_object.hpp"
+#include "player/temblor.hpp"
+
+namespace game {
+
+using engine::FieldKind;
+
+void EfectoVirus::describe(engine::FieldVisitor& v) {
+    v.field("fuerzaGolpe", fuerzaGolpe, FieldKind::Designer);
+    v.field("fuerzaEscudo", fuerzaEscudo, FieldKind::Designer);
+    v.field("visto", visto, FieldKind::Code);
+}
+
+// The kill is read from the virus's own state once every handler of the contact has run.
+void EfectoVirus::update() {
+    if (visto) return;
+    if (const Enemy* e = gameObject().getComponent<Enemy>(); e && e->swich) estallar(fuerzaGolpe);
+}
+
+void EfectoVirus::onTriggerEnter(engine::GameObject& other) {
+    if (visto || other.tag() != "Escudo") return;
+    estallar(fuerzaEscudo);
+    if (engine::GameObject* shield = find("Escudo"))
+        if (auto* flash = shield->getComponent<engine::Animation>()) flash->play();
+}
+
+void EfectoVirus::estallar(float shake) {
+    visto = true;
+    if (auto* ring = gameObject().getComponent<engine::Animation>()) ring->play();
+    if (Temblor* t = temblorDeCamara(*this)) t->sacudir(shake, 0.18f);
+}
+
+}  // namespace game

@@ -1,0 +1,99 @@
+// What a match shows of its hits and its end, on the real level content: the effects run beside the
+// match's own timings and change none of them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "enemies/enemy.hpp"
+#include "engine/components.hpp"
+#include "engine/game_object.hpp"
+#include "match/game_manager.hpp"
+#include "player/paralaje.hpp"
+#include "support/harness.hpp"
+
+namespace {
+
+using engine::GameObject;
+
+class Feedback : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        h.store->setInt("ShowCapsule", 1);
+        h.loadScene(GetParam());
+        h.frames(1);
+        ASSERT_EQ(h.world->loadError(), "");
+        ASSERT_NE(gm = h.comp<game::GameManager>("Manager control"), nullptr);
+        ASSERT_NE(cam = h.comp<engine::Camera>("Main Camera"), nullptr);
+    }
+    bool shown(const char* name) const {
+        GameObject* o = h.find(name);
+        return o && o->activeInHierarchy();
+    }
+    test::Harness h;
+    game::GameManager* gm = nullptr;
+    engine::Camera* cam = nullptr;
+};
+
+// The capsule stands still until a virus reaches it: the first kill pops a ring, the fatal contact
+// bursts, flashes and shakes the view, and all of that is gone again a second later.
+TEST_P(Feedback, AKillPopsAndTheFatalContactBurstsFlashesAndShakes) {
+    bool popped = false;
+    float idleShake = 0;
+    for (int f = 0; f < 60 * 240 && !(gm->inigame && !gm->gameStated); ++f) {
+        h.frames(1);
+        if (gm->gameStated) idleShake = std::max(idleShake, std::abs(cam->shake.x) + std::abs(cam->shake.y));
+        h.world->forEachObject([&](GameObject& o) {
+            if (o.name() != "Estallido") return;
+            if (auto* sr = o.getComponent<engine::SpriteRenderer>(); sr && sr->color.a > 0) popped = true;
+        });
+    }
+    ASSERT_TRUE(gm->inigame && !gm->gameStated) << "the match did not end";
+    EXPECT_TRUE(popped) << "no kill showed its ring";
+    EXPECT_LT(idleShake, 0.2f) << "a kill shakes the view only a little";
+
+    h.frames(1);
+    auto* burst = h.comp<engine::ParticleSystem>("Explosion Capsula");
+    ASSERT_NE(burst, nullptr);
+    EXPECT_GT(burst->aliveCount(), 0);
+    EXPECT_TRUE(shown("Destello Luz"));
+    EXPECT_GT(std::abs(cam->shake.x) + std::abs(cam->shake.y), 0.0f);
+    const engine::Vec3 camAt = h.find("Main Camera")->position();
+
+    h.advance(1.0f);
+    EXPECT_FALSE(shown("Destello Luz"));
+    EXPECT_EQ(cam->shake.x, 0.0f);
+    EXPECT_EQ(cam->shake.y, 0.0f);
+    // The shake moved the drawn view only.
+    EXPECT_EQ(h.find("Main Camera")->position().x, camAt.x);
+}
+
+// Each background layer follows the camera by its own share of the move, and stays over the view.
+TEST_P(Feedback, ParallaxLayersSlideAtTheirOwnSpeeds) {
+    GameObject* camObj = h.find("Main Camera");
+    GameObject* player = h.find("Player");
+    int layers = 0;
+    float last = 1e9f;
+    for (float px : {0.0f, 3.0f, 40.0f, -57.5f}) {
+        // The camera follows the capsule.
+        player->setPosition({px, player->position().y, 0});
+        h.frames(1);
+        const float x = camObj->position().x;
+        EXPECT_NE(x, last);
+        last = x;
+        h.world->forEachObject([&](GameObject& o) {
+            auto* p = o.getComponent<game::Paralaje>();
+            if (!p) return;
+            ++layers;
+            const float expected = p->origen + x * p->factor;
+            const float offset = o.position().x - expected;
+            EXPECT_NEAR(offset / p->ancho, std::round(offset / p->ancho), 1e-3) << o.name() << " at " << x;
+            EXPECT_LE(std::abs(o.position().x - x), p->ancho / 2 + 1e-3f) << o.name() << " at " << x;
+        });
+    }
+    EXPECT_GE(layers, 2 * 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Feedback, ::testing::Values(1, 3),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
+
+}  // namespace
