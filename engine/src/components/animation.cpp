@@ -31,7 +31,12 @@ void Animation::parse() {
     }
 }
 
-void Animation::awake() { parse(); }
+void Animation::awake() {
+    parse();
+    // Start comes at the next frame; an object shown in the middle of one would be drawn once in its
+    // resting pose before its clip begins.
+    if (playAutomatically) applyClip(gameObject(), m_clip, 0);
+}
 
 void Animation::start() {
     if (playAutomatically) play();
