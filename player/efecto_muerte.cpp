@@ -10,6 +10,7 @@ using engine::FieldKind;
 
 void EfectoMuerte::describe(engine::FieldVisitor& v) {
     v.field("explosion", explosion, FieldKind::Designer);
+    v.field("onda", onda, FieldKind::Designer);
     v.field("destello", destello, FieldKind::Designer);
     v.field("fuerza", fuerza, FieldKind::Designer);
     v.field("tiempoTemblor", tiempoTemblor, FieldKind::Designer);
@@ -39,6 +40,7 @@ void EfectoMuerte::update() {
 void EfectoMuerte::Estallar() {
     corriendo = false;
     if (engine::ParticleSystem* ps = explosion.get()) ps->play();
+    if (engine::Animation* ring = onda.get()) ring->play();
     if (engine::Animation* flash = destello.get()) flash->play();
     if (Temblor* t = temblorDeCamara(*this)) t->sacudir(fuerza, tiempoTemblor);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// What the contact that ends the match looks like: a burst where the capsule was, a short flash and
-// a camera shake. They run beside the match's end and change none of its timings.
+// What the contact that ends the match looks like: a burst and a ring where the capsule was, a short
+// flash and a camera shake (the contact's own handler vibrates the device). They run beside the match's end and change none of its timings.
 #include "engine/component.hpp"
 #include "engine/components.hpp"
 
@@ -15,6 +15,7 @@ public:
     void update() override;
     void Estallar();
     engine::ComponentRef<engine::ParticleSystem> explosion;
+    engine::ComponentRef<engine::Animation> onda;  // a ring going out from the capsule
     engine::ComponentRef<engine::Animation> destello;
     float fuerza = 0.35f;       // shake, world units
     float tiempoTemblor = 0.5f;  // seconds

@@ -342,6 +342,13 @@ def parallax_layers(cfg):
     return layers
 
 
+def lighten(colour, share):
+    """`colour` ("#rrggbb") moved `share` of the way to white: a ring in the virus's own colour stands
+    out on the dark field."""
+    rgb = [int(colour[i:i + 2], 16) for i in (1, 3, 5)]
+    return "#" + "".join(f"{round(c + (255 - c) * share):02x}" for c in rgb)
+
+
 def virus_templates():
     out = {}
     for key, (name, spr, lives, radius, size, targets, hunter, king, colour) in VIRUSES.items():
@@ -358,16 +365,16 @@ def virus_templates():
             comment="Shown once the match has passed 150 kills.")
         out[key] = obj(name, [
             body(), circle(radius), sprite(spr, order=5, size=size), audio(volume=0.8),
-            burst(colour + "ff", count=24 if king else 16, size=(0.34 if king else 0.26, 0.0)),
+            burst(colour + "ff", count=24 if king else 16, size=(0.42 if king else 0.34, 0.0)),
             enemy,
             # A kill, or a burst on the shield, pops a ring where the virus was.
             animation(clip(0.3, [
-                track("scale", [[0, 0.35], [0.3, 1.5]], target="Estallido"),
+                track("scale", [[0, 0.35], [0.3, 1.7]], target="Estallido"),
                 track("alpha", [[0, 1], [0.3, 0]], target="Estallido"),
             ])),
             comp("EfectoVirus"),
         ], [trail, obj("Estallido", [sprite("shockwave", order=13, size=[size[0] * 1.9, size[0] * 1.9],
-                                            color=colour + "00")],
+                                            color=lighten(colour, 0.55) + "00")],
                        comment="Faded out at rest rather than hidden: showing it in play would allocate.")],
             tag="virus", position=[0, 30, 0])
     return out
@@ -520,7 +527,8 @@ def level_scene(n, cfg):
              metraSound="maxpower", AudioSource="Sonido Poder", atomicSound="atomic_pickup"),
         comp("Player3DExample", moveSpeed=cfg["move_speed"], joystick="Joystick"),
         comp("comproPlayer", stand="Rich", guerrero="Murk", mago="Malgar"),
-        comp("EfectoMuerte", explosion="Explosion Capsula", destello="Destello", fuerza=0.35, tiempoTemblor=0.5),
+        comp("EfectoMuerte", explosion="Explosion Capsula", onda="Explosion Capsula", destello="Destello",
+             fuerza=0.35, tiempoTemblor=0.5),
         comp("comproCapsula", cap1="cap1", cap2="cap2", cap3="cap3", cap4="cap4", cap5="cap5",
              spada="spada", sfera="sfera"),
     ], [
@@ -534,9 +542,15 @@ def level_scene(n, cfg):
                        ]))],
             [obj("Escudo Destello", [sprite("shield_bubble", order=10, size=[2.4, 2.4], color="#ffffff00")])], tag="Escudo", position=[0, -0.25, 0]),
         obj("Explosion Capsula", [comp("ParticleSystem", sprite="particle_spark", playOnAwake=False, loop=False,
-                                       duration=0.1, rate=0, burst=48, lifetime=0.9, speedMin=2.0, speedMax=7.0,
-                                       spreadDeg=360, sizeStart=0.5, sizeEnd=0.0, colorStart="#fff3b0ff",
-                                       colorEnd="#ff4757" + "00", gravity=0.0, order=14, maxParticles=56)],
+                                       duration=0.1, rate=0, burst=64, lifetime=1.1, speedMin=2.0, speedMax=8.0,
+                                       spreadDeg=360, sizeStart=0.8, sizeEnd=0.0, colorStart="#fff3b0ff",
+                                       colorEnd="#ff4757" + "00", gravity=0.0, order=14, maxParticles=72),
+                                  # A wide ring goes out from the capsule with the sparks.
+                                  animation(clip(0.5, [
+                                      track("scale", [[0, 0.3], [0.5, 2.4]], target="Onda Capsula"),
+                                      track("alpha", [[0, 1], [0.5, 0]], target="Onda Capsula"),
+                                  ]))],
+            [obj("Onda Capsula", [sprite("shockwave", order=15, size=[3.2, 3.2], color="#ffe9a800")])],
             comment="The burst of the contact that ends the match."),
         holder,
         obj("Sonido Disparo", [audio("shot", volume=0.45)]),
@@ -695,7 +709,13 @@ def level_scene(n, cfg):
     share_button = button("Boton Compartir", [0, 460, 150, 150], "icon_share",
                           [bind("Boton Compartir", "compartirPunto", "takeScreenShotAndShare")])
     share_button["components"].append(comp("compartirPunto"))
-    over = obj("Panel Over", [image(color=[0.0, 0.02, 0.05, 0.62])], [
+    # The panel grows in over the fatal contact's burst and flash, and the field dims behind it only
+    # as it does, so the first moments of the burst show undimmed.
+    over_open = clip(0.45, [
+        track("scale", [[0, 0.7], [0.16, 1.05], [0.26, 1.0]], target="Tarjeta Over"),
+        track("alpha", [[0, 0.0], [0.45, 0.62]]),
+    ])
+    over = obj("Panel Over", [image(color=[0.0, 0.02, 0.05, 0.62]), animation(over_open, auto=True, unscaled=True)], [
         obj("Tarjeta Over", [image("panel")], [
             obj("Titulo Over", [text("", 86, "#ff6b7a", fit=fitted(86)), translator("game_over")], rect=[0, -565, 820, 120]),
             stars("Estrellas Fondo", 0, True),
@@ -761,17 +781,18 @@ def level_scene(n, cfg):
         ], rect=[0, 0, 820, 920]),
     ], rect=[540, 960, 1080, 1920], active=False)
 
-    # The flash of the fatal contact, over everything but the pause card. Its picture stays hidden
-    # between flashes, so that it costs nothing to draw.
+    # The flash of the fatal contact, over the field and the HUD and under the game-over panel, which
+    # grows in over it a frame later and stays legible. Its picture stays hidden between flashes, so
+    # that it costs nothing to draw.
     flash = obj("Destello", [animation(clip(0.35, [
         track("active", [[0, 1], [0.35, 0]], target="Destello Luz"),
-        track("alpha", [[0, 0.8], [0.35, 0]], target="Destello Luz"),
+        track("alpha", [[0, 0.7], [0.35, 0]], target="Destello Luz"),
     ]))], [obj("Destello Luz", [image("white", color="#fff6e0cc", raycast=False)], rect=[0, 0, 1080, 1920],
                active=False)], rect=[540, 960, 1080, 1920])
 
     objects = [background] + parallax + [camera, player] + placed + [manager, spawner, music, slow, reminder,
                                                                    pause_ctl, hud, countdown, touch_surface, joystick,
-                                                                   touch_hint, logro, over, flash, pause]
+                                                                   touch_hint, logro, flash, over, pause]
     return {
         "comment": f"Level {n}. Generated by scripts/gen_levels.py; edit the script, not this file.",
         "clear": hex_rgb(cfg["clear"]),

@@ -35,12 +35,12 @@ struct Golden {
 
 // clang-format off
 constexpr Golden kGolden[] = {
-    {1, 7, 540, 0xfd5a964dc1dda252ull},
-    {2, 7, 540, 0xc3051d01cea57e70ull},
-    {3, 7, 540, 0x8e8a22df1847cf52ull},
-    {1, 8, 540, 0x76f0d80ce9987d53ull},
-    {2, 8, 540, 0x47bf8ad73ab9715eull},
-    {3, 8, 540, 0x614114b18aadf9aaull},
+    {1, 7, 540, 0x5423e6cce49efd1full},
+    {2, 7, 540, 0x639704c810cc8e5cull},
+    {3, 7, 540, 0xae26af26155780b0ull},
+    {1, 8, 540, 0xfc0015be3cf1ec92ull},
+    {2, 8, 540, 0x9073be333dd121dcull},
+    {3, 8, 540, 0xfe26bb93f52e1316ull},
 };
 // clang-format on
 

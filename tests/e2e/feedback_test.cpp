@@ -52,10 +52,16 @@ TEST_P(Feedback, AKillPopsAndTheFatalContactBurstsFlashesAndShakes) {
     EXPECT_LT(idleShake, 0.2f) << "a kill shakes the view only a little";
 
     h.frames(1);
+    // The game-over panel is up from this frame on, growing in over the burst rather than drawn once
+    // at full size first.
+    ASSERT_TRUE(shown("Tarjeta Over"));
+    EXPECT_LT(h.find("Tarjeta Over")->localScale().x, 1.0f);
     auto* burst = h.comp<engine::ParticleSystem>("Explosion Capsula");
     ASSERT_NE(burst, nullptr);
     EXPECT_GT(burst->aliveCount(), 0);
     EXPECT_TRUE(shown("Destello Luz"));
+    auto* ring = h.find("Onda Capsula")->getComponent<engine::SpriteRenderer>();
+    EXPECT_GT(ring->color.a, 0.0f) << "the capsule's ring goes out with the burst";
     EXPECT_GT(std::abs(cam->shake.x) + std::abs(cam->shake.y), 0.0f);
     const engine::Vec3 camAt = h.find("Main Camera")->position();
 
