@@ -115,6 +115,7 @@ Component& GameObject::addComponent(std::unique_ptr<Component> c) {
     Component& ref = *c;
     m_components.push_back(std::move(c));
     m_world->m_newComponents.push_back(&ref);
+    m_world->makeRoomForNewComponents();
     if (ref.type().triggers) m_world->physics().refilter(*this);
     // The type's operations are listed now, while objects are being made anyway, and not in the
     // middle of a steady frame by the first message or delayed call that names one.

@@ -71,6 +71,12 @@ void World::stepFrame(float unscaledDt) {
     ++m_time.frameCount;
 }
 
+void World::makeRoomForNewComponents() {
+    const size_t n = m_newComponents.size();
+    for (std::vector<Component*>* list : {&m_components, &m_unstarted, &m_fixedUpdaters, &m_updaters, &m_lateUpdaters})
+        if (list->capacity() < list->size() + n) list->reserve(std::max(list->size() + n, 2 * list->capacity()));
+}
+
 void World::runStarts() {
     if (!m_newComponents.empty()) {
         for (Component* c : m_newComponents) {

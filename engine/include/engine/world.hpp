@@ -150,6 +150,9 @@ private:
     void activateTree(GameObject& obj);
     void wake(GameObject& obj);
     void runStarts();
+    // Called as a component is added: the lists it joins at the next frame get room for it now, in
+    // the frame that makes objects, so that the frame after it allocates nothing.
+    void makeRoomForNewComponents();
     void runFixedSteps();
     void dispatchPointer();
     void sweepDestroyed();
