@@ -65,6 +65,8 @@ inline constexpr std::string_view Escudo = "Escudo";      // the shield pick-up,
 inline constexpr std::string_view powerUp = "powerUp";    // a coin
 inline constexpr std::string_view Maxpower = "Maxpower";  // the fire-rate pick-up
 inline constexpr std::string_view atomic = "atomic";      // the bomb pick-up
+inline constexpr std::string_view bacteria = "bacteria";  // a bacterium, which ends the match on contact
+inline constexpr std::string_view balaEnemy = "balaEnemy";  // a mite's shot, which does too
 }  // namespace tags
 
 // Objects that components find by name.

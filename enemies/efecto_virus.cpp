@@ -1,5 +1,6 @@
 #include "enemies/efecto_virus.hpp"
 
+#include "core/vocabulary.hpp"
 #include "enemies/enemy.hpp"
 #include "engine/game_object.hpp"
 #include "player/temblor.hpp"
@@ -20,11 +21,16 @@ void EfectoVirus::update() {
     if (const Enemy* e = gameObject().getComponent<Enemy>(); e && e->swich) estallar(fuerzaGolpe);
 }
 
+std::span<const std::string_view> EfectoVirus::triggerTags() const {
+    static constexpr std::string_view kTags[] = {tags::Escudo};
+    return kTags;
+}
+
 void EfectoVirus::onTriggerEnter(engine::GameObject& other) {
-    if (visto || other.tag() != "Escudo") return;
+    if (visto || other.tag() != tags::Escudo) return;
     estallar(fuerzaEscudo);
-    if (engine::GameObject* shield = find("Escudo"))
-        if (auto* flash = shield->getComponent<engine::Animation>()) flash->play();
+    // The shield that was hit flashes (a shield pick-up that was touched has no flash of its own).
+    if (auto* flash = other.getComponent<engine::Animation>()) flash->play();
 }
 
 void EfectoVirus::estallar(float shake) {

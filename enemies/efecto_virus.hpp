@@ -13,6 +13,7 @@ public:
     void describe(engine::FieldVisitor& v) override;
     void update() override;
     void onTriggerEnter(engine::GameObject& other) override;
+    std::span<const std::string_view> triggerTags() const override;
     float fuerzaGolpe = 0.05f;   // shake of a kill, world units
     float fuerzaEscudo = 0.14f;  // shake of a virus on the shield
     bool visto = false;          // the end has been shown once

@@ -1,5 +1,6 @@
 #include "player/efecto_muerte.hpp"
 
+#include "core/vocabulary.hpp"
 #include "engine/game_object.hpp"
 #include "match/game_manager.hpp"
 #include "player/temblor.hpp"
@@ -22,6 +23,12 @@ void EfectoMuerte::describe(engine::FieldVisitor& v) {
 void EfectoMuerte::fixedUpdate() {
     const GameManager* gm = matchManager();
     corriendo = gm && gm->gameStated;
+}
+
+// What can end the match by touching the capsule: a virus, a bacterium and a mite's shot.
+std::span<const std::string_view> EfectoMuerte::triggerTags() const {
+    static constexpr std::string_view kTags[] = {tags::virus, tags::bacteria, tags::balaEnemy};
+    return kTags;
 }
 
 // The contact's own handlers may run before or after this one; whether it ended the match is

@@ -12,6 +12,7 @@ public:
     void describe(engine::FieldVisitor& v) override;
     void fixedUpdate() override;
     void onTriggerEnter(engine::GameObject& other) override;
+    std::span<const std::string_view> triggerTags() const override;
     void update() override;
     void Estallar();
     engine::ComponentRef<engine::ParticleSystem> explosion;
