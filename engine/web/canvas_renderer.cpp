@@ -123,6 +123,52 @@ EM_JS(int, pyx_canvas_init, (const char* id), {
             this.remember(pool, s.scaled, key, c, W * H);
             return c;
         },
+        // The sprite's channels side by side (silhouette, red, green, blue, 2 clear pixels apart so that
+        // filtering never reaches the next one), from which any tint is drawn without a copy.
+        channels: function(s) {
+            if (s.split !== null) return s.split;
+            const w = s.w, h = s.h, pixels = s.pixels, W = 4 * w + 6;
+            const ch = new Uint8ClampedArray(W * h * 4);
+            for (let y = 0; y < h; y++) {
+                for (let x = 0; x < w; x++) {
+                    const i = (y * w + x) * 4;
+                    const alpha = pixels[i + 3];
+                    for (let k = 0; k < 4; k++) {
+                        const o = (y * W + k * (w + 2) + x) * 4;
+                        ch[o + 3] = alpha;
+                        if (k > 0) ch[o + k - 1] = pixels[i + k - 1];
+                    }
+                }
+            }
+            const c = document.createElement("canvas");
+            c.width = W;
+            c.height = h;
+            c.getContext("2d").putImageData(new ImageData(ch, W, h), 0, 0);
+            s.split = c;
+            return c;
+        },
+        // Whether a tint has been drawn at the same strength in each of the last frames, and so earns a
+        // copy of its own. A fading ring or a drifting colour never is, nor a tint drawn at two strengths
+        // in one frame (passing effects overlapping), and they are drawn from the channels instead: a
+        // copy per passing tint would make a canvas in the middle of a match, and under load a skipped
+        // frame makes no difference to it.
+        tintSteady: function(s, key, a) {
+            const strength = Math.round(a * 255);
+            let t = s.tintsSeen.get(key);
+            if (t === undefined) {
+                if (s.tintsSeen.size >= 16) s.tintsSeen.clear();
+                t = {frame: -2, strength: -1, run: 0};
+                s.tintsSeen.set(key, t);
+            }
+            if (t.frame !== this.frame) {
+                t.run = t.frame === this.frame - 1 && t.strength === strength ? t.run + 1 : 1;
+                t.frame = this.frame;
+                t.strength = strength;
+            } else if (t.strength !== strength) {
+                t.run = 0;
+            }
+            return t.run >= 8;
+        },
         // Draws the sprite (or its tinted copy, `img`) at a place; with `img` null, the tint is made
         // while drawing, from the sprite's channels: its silhouette darkens what is behind by its alpha,
         // then its red, green and blue are added, each in the tint's share. That is exact for any tint
@@ -197,31 +243,12 @@ EM_JS(void, pyx_canvas_register, (int id, const uint8_t* rgba, int w, int h, int
     img.width = w;
     img.height = h;
     img.getContext("2d", {alpha: !opaque}).putImageData(new ImageData(pixels, w, h), 0, 0);
-    // Small sprites also keep their channels side by side (silhouette, red, green, blue, 2 clear pixels
-    // apart so that filtering never reaches the next one), from which a tint is drawn without a copy.
-    let split = null;
-    if (w * h <= 64 * 64) {
-        const W = 4 * w + 6;
-        const ch = new Uint8ClampedArray(W * h * 4);
-        for (let y = 0; y < h; y++) {
-            for (let x = 0; x < w; x++) {
-                const i = (y * w + x) * 4;
-                const alpha = pixels[i + 3];
-                for (let k = 0; k < 4; k++) {
-                    const o = (y * W + k * (w + 2) + x) * 4;
-                    ch[o + 3] = alpha;
-                    if (k > 0) ch[o + k - 1] = pixels[i + k - 1];
-                }
-            }
-        }
-        split = document.createElement("canvas");
-        split.width = W;
-        split.height = h;
-        split.getContext("2d").putImageData(new ImageData(ch, W, h), 0, 0);
-    }
+    // Small sprites keep their channels from the start; others get them on their first tinted draw.
+    const s = {img: img, pixels: pixels, split: null, w: w, h: h, opaque: !!opaque, tints: new Map(), scaled: new Map(),
+               sizesSeen: new Map(), tintsSeen: new Map()};
+    if (w * h <= 64 * 64) R.channels(s);
     if (R.sprites[id]) R.forget(R.sprites[id]);
-    R.sprites[id] = {img: img, pixels: pixels, split: split, w: w, h: h, opaque: !!opaque, tints: new Map(), scaled: new Map(),
-                     sizesSeen: new Map()};
+    R.sprites[id] = s;
 });
 
 EM_JS(void, pyx_canvas_release, (int id), {
@@ -275,10 +302,18 @@ EM_JS(void, pyx_canvas_sprite,
           // Mirrored, the left part of the picture on screen comes from the right of the source.
           const sx = flipX ? s.w - sw : 0;
           const dw = w * fill;
-          // Small on screen, a tint is drawn from the channels; larger, from a kept tinted copy (those
-          // are the UI's steady colours).
+          // Small on screen, a tint is drawn from the channels; larger, from a kept tinted copy once the
+          // tint is steady (the UI's colours), since the channels take four draws.
           let img = s.img;
-          if (r < 255 || g < 255 || b < 255) img = s.split !== null && dw * h <= 160 * 160 ? null : R.tinted(s, r, g, b);
+          if (r < 255 || g < 255 || b < 255) {
+              const key = (r << 16) | (g << 8) | b;
+              if (s.split !== null && dw * h <= 160 * 160) img = null;
+              else if (s.tints.has(key) || R.tintSteady(s, key, a)) img = R.tinted(s, r, g, b);
+              else {
+                  R.channels(s);
+                  img = null;
+              }
+          }
           const ctx = R.ctx;
           if (angleDeg === 0 && !flipX && !flipY) {
               // A large sprite drawn much bigger than its pixels (a background) is scaled once and then
