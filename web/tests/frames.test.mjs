@@ -65,6 +65,41 @@ describe('steady frames', () => {
     await context.close();
   });
 
+  test('a large sprite gets a tinted copy only for a tint held frame after frame', async () => {
+    const { context, page, errors } = await openGame(browser, server.url, {}, countCanvases);
+    await waitFrames(page, 30);
+    const runs = await page.evaluate(() => {
+      const R = Module.pyxCanvas;
+      // A see-through sprite too large to have its channels from the start, and not drawn tinted yet.
+      const id = R.sprites.findIndex((s) => s && !s.opaque && s.split === null && s.w * s.h > 64 * 64);
+      const s = R.sprites[id];
+      // Frames of draws 500 pixels wide, each frame's draws at the strengths `alphas(frame)` gives.
+      const run = (rgb, frames, alphas) => {
+        const before = window.pyxaloCanvasesMade;
+        for (let f = 0; f < frames; f++) {
+          pyx_canvas_begin();
+          for (const a of alphas(f)) pyx_canvas_sprite(id, 300, 300, 500, 500, 0, rgb[0], rgb[1], rgb[2], a, 0, 0, 1);
+        }
+        return { canvases: window.pyxaloCanvasesMade - before, copy: s.tints.has((rgb[0] << 16) | (rgb[1] << 8) | rgb[2]) };
+      };
+      return {
+        found: id >= 0,
+        // Its first tinted draw makes its channels, and nothing more while the ring fades.
+        fading: run([200, 120, 30], 30, (f) => [1 - f / 30]),
+        overlapping: run([90, 200, 120], 30, (f) => [0.9, 0.4]),
+        steady: run([120, 60, 220], 30, () => [0.8]),
+        again: run([120, 60, 220], 30, () => [0.8]),
+      };
+    });
+    assert.ok(runs.found, 'a large see-through sprite is registered');
+    assert.deepEqual(runs.fading, { canvases: 1, copy: false });
+    assert.deepEqual(runs.overlapping, { canvases: 0, copy: false });
+    assert.deepEqual(runs.steady, { canvases: 1, copy: true });
+    assert.deepEqual(runs.again, { canvases: 0, copy: true });
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   test('a tint drawn from the channels matches the tinted copy', async () => {
     const { context, page } = await openGame(browser, server.url);
     // Every small sprite, tinted orange at 80 % over a blue ground, both ways, scaled up 2.5x.
