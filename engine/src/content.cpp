@@ -406,6 +406,7 @@ SpriteAsset Content::spriteAsset(int id, std::optional<Bitmap> image, const std:
     a.name = m_spriteNames[size_t(id)];
     const json& d = m_spriteDescs[size_t(id)];
     if (d.contains("ppu") && d["ppu"].is_number()) a.pixelsPerUnit = d["ppu"].get<float>();
+    if (d.contains("tinted") && d["tinted"].is_boolean()) a.tinted = d["tinted"].get<bool>();
     if (image) {
         a.image = std::move(*image);
         m_cache->save(key, a.image);

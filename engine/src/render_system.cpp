@@ -79,6 +79,7 @@ bool RenderSystem::ensureSprite(World& world, Renderer& r, int id) {
     if (!m_registered[size_t(id)] || !content.spriteLoaded(id)) {
         r.registerSprite(id, content.spritePixels(id));
         m_registered[size_t(id)] = 1;
+        if (content.sprite(id).tinted) r.prepareTints(id);
         // A back end with its own copy makes the content's a second one.
         if (r.keepsPixels()) content.dropSpritePixels(id);
     }

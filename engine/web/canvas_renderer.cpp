@@ -243,12 +243,18 @@ EM_JS(void, pyx_canvas_register, (int id, const uint8_t* rgba, int w, int h, int
     img.width = w;
     img.height = h;
     img.getContext("2d", {alpha: !opaque}).putImageData(new ImageData(pixels, w, h), 0, 0);
-    // Small sprites keep their channels from the start; others get them on their first tinted draw.
+    // Small sprites keep their channels from the start; others when the content says they are drawn
+    // in changing tints (CanvasRenderer::prepareTints), or else on their first tinted draw.
     const s = {img: img, pixels: pixels, split: null, w: w, h: h, opaque: !!opaque, tints: new Map(), scaled: new Map(),
                sizesSeen: new Map(), tintsSeen: new Map()};
     if (w * h <= 64 * 64) R.channels(s);
     if (R.sprites[id]) R.forget(R.sprites[id]);
     R.sprites[id] = s;
+});
+
+EM_JS(void, pyx_canvas_prepare_tints, (int id), {
+    const R = Module.pyxCanvas;
+    if (R.sprites[id]) R.channels(R.sprites[id]);
 });
 
 EM_JS(void, pyx_canvas_release, (int id), {
@@ -447,6 +453,10 @@ void CanvasRenderer::registerSprite(int id, const Bitmap& image) {
     bool opaque = true;
     for (size_t i = 3; i < image.rgba.size() && opaque; i += 4) opaque = image.rgba[i] == 255;
     pyx_canvas_register(id, image.rgba.data(), image.width, image.height, opaque ? 1 : 0);
+}
+
+void CanvasRenderer::prepareTints(int id) {
+    if (m_ready) pyx_canvas_prepare_tints(id);
 }
 
 void CanvasRenderer::releaseSprite(int id) {

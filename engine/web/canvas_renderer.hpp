@@ -30,6 +30,7 @@ public:
     int outputWidth() const override { return m_width; }
     int outputHeight() const override { return m_height; }
     void registerSprite(int id, const Bitmap& image) override;
+    void prepareTints(int id) override;
     void releaseSprite(int id) override;
     void beginFrame(Color clear) override;
     void setViewport(const RectF& viewport) override;

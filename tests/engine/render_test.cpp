@@ -30,6 +30,7 @@ public:
         handed[id] = image.rgba;
     }
     bool keepsPixels() const override { return keeps; }
+    void prepareTints(int id) override { prepared.push_back(id); }
     void releaseSprite(int id) override { released.push_back(id); }
     void beginFrame(Color c) override {
         clear = c;
@@ -62,7 +63,7 @@ public:
     engine::TextMetrics* metrics = nullptr;
     Color clear;
     RectF viewport;
-    std::vector<int> registered, released;
+    std::vector<int> registered, released, prepared;
     std::map<int, std::vector<uint8_t>> handed;  // the pixels each sprite was last registered with
     bool keeps = false;
     std::vector<SpriteDraw> sprites;
@@ -278,10 +279,13 @@ TEST_F(RenderTest, ASceneHandsItsSpritesToTheRendererBeforeTheyAreDrawn) {
     record();
     // Nothing draws crown_on yet: it shows only once the object is switched on in play.
     scene(std::string(kCamera) + R"(, {"name": "Later", "active": false,
-        "components": [{"type": "SpriteRenderer", "sprite": "crown_on"}]})");
+        "components": [{"type": "SpriteRenderer", "sprite": "crown_on"}]},
+        {"name": "Ring", "active": false, "components": [{"type": "SpriteRenderer", "sprite": "shockwave"}]})");
     h.frames(1);
     const int crown = sprite("crown_on");
     EXPECT_EQ(std::count(rec->registered.begin(), rec->registered.end(), crown), 1);
+    // The ring is drawn fading in its virus's colour: the back end prepares its tints at load too.
+    EXPECT_EQ(rec->prepared, std::vector<int>{sprite("shockwave")});
 
     h.world->findAny("Later")->setActive(true);
     h.frames(2);

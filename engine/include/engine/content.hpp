@@ -44,6 +44,7 @@ struct Template {
 struct SpriteAsset {
     std::string name;
     float pixelsPerUnit = 100;
+    bool tinted = false;  // the description's "tinted": drawn in changing tints in play
     // The size always; the pixels may have been let go once a back end keeps its own copy
     // (Content::dropSpritePixels): Content::spritePixels has them again.
     Bitmap image;

@@ -58,6 +58,10 @@ public:
     virtual void registerSprite(int id, const Bitmap& image) = 0;
     // True when registerSprite keeps what it needs of the pixels, so the caller may free its own.
     virtual bool keepsPixels() const { return false; }
+    // The registered sprite will be drawn in tints that change from frame to frame (flashes, fading
+    // rings): a back end that draws such tints from a prepared form makes it now, at load, rather than
+    // at the first such draw in the middle of a match.
+    virtual void prepareTints(int /*id*/) {}
     virtual void releaseSprite(int id) = 0;
     virtual void beginFrame(Color clear) = 0;
     // The game's 9:16 area inside the output (letterboxing).

@@ -306,6 +306,7 @@ namespace engine::art {
 std::optional<Bitmap> rasterizeSprite(const nlohmann::json& desc, const ShapeRegistry& shapes, std::string& error) {
     DescReader r(desc);
     r.allow("ppu");
+    r.allow("tinted");
     r.allow("comment");
     int w = r.requiredInteger("w", 1, 1024);
     int h = r.requiredInteger("h", 1, 1024);

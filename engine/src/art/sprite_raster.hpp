@@ -8,7 +8,8 @@
 // Description format (an object):
 //   "w", "h"        required, whole pixels 1..1024.
 //   "shape"         required, the name of a registered shape.
-//   "ppu", "comment"  ignored here (the loader reads "ppu" for the world size).
+//   "ppu", "comment", "tinted"  ignored here (the loader reads "ppu" for the world size, and "tinted",
+//                   true for a sprite drawn in changing tints in play, for the back ends).
 //   Common style keys, read by every shape (each shape has its own defaults):
 //   "fill", "fill2"       colours: "#rgb", "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] in 0..1.
 //                         fill2 is the second colour of a gradient / second half / accent.
