@@ -13,6 +13,7 @@ void EfectoVirus::describe(engine::FieldVisitor& v) {
     v.field("fuerzaGolpe", fuerzaGolpe, FieldKind::Designer);
     v.field("fuerzaEscudo", fuerzaEscudo, FieldKind::Designer);
     v.field("visto", visto, FieldKind::Code);
+    v.field("tinte", tinte, FieldKind::Designer);
 }
 
 // The kill is read from the virus's own state once every handler of the contact has run.

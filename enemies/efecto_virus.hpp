@@ -17,6 +17,7 @@ public:
     float fuerzaGolpe = 0.05f;   // shake of a kill, world units
     float fuerzaEscudo = 0.14f;  // shake of a virus on the shield
     bool visto = false;          // the end has been shown once
+    engine::Color tinte;         // the virus's own colour, for what points at it from the view's edge
 private:
     void estallar(float shake);
 };

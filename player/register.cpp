@@ -2,6 +2,7 @@
 
 #include "player/compro_capsula.hpp"
 #include "player/efecto_muerte.hpp"
+#include "player/indicador_borde.hpp"
 #include "player/mana_bar.hpp"
 #include "player/movement.hpp"
 #include "player/paralaje.hpp"
@@ -25,6 +26,7 @@ void registerPlayerComponents(engine::ComponentRegistry& registry) {
     registry.add<Temblor>();
     registry.add<EfectoMuerte>();
     registry.add<Paralaje>();
+    registry.add<IndicadorBorde>();
 }
 
 }  // namespace game

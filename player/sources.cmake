@@ -8,4 +8,5 @@ set(PLAYER_SOURCES
   player/temblor.cpp
   player/efecto_muerte.cpp
   player/paralaje.cpp
+  player/indicador_borde.cpp
 )

@@ -35,12 +35,12 @@ struct Golden {
 
 // clang-format off
 constexpr Golden kGolden[] = {
-    {1, 7, 540, 0x5423e6cce49efd1full},
-    {2, 7, 540, 0x639704c810cc8e5cull},
-    {3, 7, 540, 0xae26af26155780b0ull},
-    {1, 8, 540, 0xfc0015be3cf1ec92ull},
-    {2, 8, 540, 0x9073be333dd121dcull},
-    {3, 8, 540, 0xfe26bb93f52e1316ull},
+    {1, 7, 540, 0x4389567b912e4249ull},
+    {2, 7, 540, 0xea0fae07ec3b69bbull},
+    {3, 7, 540, 0xe3559d87f82c6405ull},
+    {1, 8, 540, 0x25fbb342ad600ee5ull},
+    {2, 8, 540, 0x0f369da850004f63ull},
+    {3, 8, 540, 0x2be6a9cc6f7b20bfull},
 };
 // clang-format on
 

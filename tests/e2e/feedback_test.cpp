@@ -4,10 +4,13 @@
 
 #include <cmath>
 
+#include "enemies/efecto_virus.hpp"
 #include "enemies/enemy.hpp"
 #include "engine/components.hpp"
 #include "engine/game_object.hpp"
 #include "match/game_manager.hpp"
+#include "match/spawvirus.hpp"
+#include "player/indicador_borde.hpp"
 #include "player/paralaje.hpp"
 #include "support/harness.hpp"
 
@@ -97,6 +100,57 @@ TEST_P(Feedback, ParallaxLayersSlideAtTheirOwnSpeeds) {
         });
     }
     EXPECT_GE(layers, 2 * 4);
+}
+
+// A virus out of view gets one marker, at the view's edge on the line from the centre, pointing at it
+// in its colour; in view it has none.
+TEST_P(Feedback, AVirusOutOfViewIsMarkedAtTheEdge) {
+    auto* ind = h.comp<game::IndicadorBorde>("Indicadores");
+    ASSERT_NE(ind, nullptr);
+    h.world->forEachObject([&](GameObject& o) {
+        if (o.getComponent<game::Spawvirus>()) o.setActive(false);
+        if (o.tag() == "virus") h.world->destroy(o);
+    });
+    h.frames(1);
+    GameObject* v = h.world->instantiate(engine::TemplateRef{h.content->findTemplate("VirusAzul")}, {0, 0, 0},
+                                         engine::Quat{});
+    ASSERT_NE(v, nullptr);
+    const float hh = cam->orthographicSize, hw = hh * 1080.0f / 1920.0f, m = ind->margen;
+    struct Case {
+        float fx, fy;          // where the virus is, in half-views from the centre
+        bool marked;
+        float ex, ey, angle;   // where the marker is, in world units from the centre, and its heading
+    };
+    const Case cases[] = {
+        {3, 0, true, hw - m, 0, 0},
+        {0, 1.5f, true, 0, hh - m, 90},
+        {-2, 0, true, -(hw - m), 0, 180},
+        {0.5f, 0.5f, false, 0, 0, 0},
+        {0, -0.9f, false, 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        const engine::Vec3 c = h.find("Main Camera")->position();
+        v->setPosition({c.x + k.fx * hw, c.y + k.fy * hh, 0});
+        h.frames(1);
+        SCOPED_TRACE(testing::Message() << "virus at " << k.fx << ", " << k.fy << " half-views");
+        const engine::Vec3 at = h.find("Main Camera")->position();
+        int shown = 0;
+        h.world->forEachObject([&](GameObject& o) {
+            if (!o.parent() || o.parent()->name() != "Indicadores") return;
+            auto* sr = o.getComponent<engine::SpriteRenderer>();
+            if (!sr || sr->color.a <= 0) return;
+            ++shown;
+            // The virus moved a little in its own frame: a tolerance of a few of its steps.
+            EXPECT_NEAR(o.position().x - at.x, k.ex, 0.25f);
+            EXPECT_NEAR(o.position().y - at.y, k.ey, 0.25f);
+            float heading = o.rotation().toEuler().z;
+            heading -= 360 * std::round((heading - k.angle) / 360);
+            EXPECT_NEAR(heading, k.angle, 5);
+            EXPECT_NEAR(sr->color.b, v->getComponent<game::EfectoVirus>()->tinte.b, 1e-3);
+        });
+        EXPECT_EQ(shown, k.marked ? 1 : 0);
+        EXPECT_EQ(ind->mostrados, shown);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Feedback, ::testing::Values(1, 3),
