@@ -345,7 +345,7 @@ def parallax_layers(cfg):
 def edge_markers():
     """A few markers at the view's edge for viruses out of view, made once with the level; the
     nearest viruses get them when more are out of view."""
-    marks = [obj(f"Indicador {i + 1}", [sprite("edge_chevron", order=20, size=[0.42, 0.5], color="#ffffff00")],
+    marks = [obj(f"Indicador {i + 1}", [sprite("edge_chevron", order=20, size=[0.48, 0.3], color="#ffffff00")],
                  position=[0, 0, 0]) for i in range(6)]
     return obj("Indicadores", [comp("IndicadorBorde", camara="Main Camera", margen=0.4)], marks,
                position=[0, 0, 0], comment="Faded out when unused rather than hidden: showing them in play would allocate.")

@@ -35,12 +35,12 @@ struct Golden {
 
 // clang-format off
 constexpr Golden kGolden[] = {
-    {1, 7, 540, 0x4389567b912e4249ull},
-    {2, 7, 540, 0xea0fae07ec3b69bbull},
-    {3, 7, 540, 0xe3559d87f82c6405ull},
-    {1, 8, 540, 0x25fbb342ad600ee5ull},
-    {2, 8, 540, 0x0f369da850004f63ull},
-    {3, 8, 540, 0x2be6a9cc6f7b20bfull},
+    {1, 7, 540, 0x1a2a2fc33027a0e9ull},
+    {2, 7, 540, 0xaa1d82055d3e29b3ull},
+    {3, 7, 540, 0x553fdc58bd5c4addull},
+    {1, 8, 540, 0xe5782d2006b78fadull},
+    {2, 8, 540, 0x8a00c7bdcb2d4a63ull},
+    {3, 8, 540, 0x395b3a6eeb47d3bfull},
 };
 // clang-format on
 
