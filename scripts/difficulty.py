@@ -2,7 +2,7 @@
 """Plays seeds of every level headless with the novice and the expert bot and prints the difficulty
 and economy table (Markdown).
 
-    scripts/difficulty.py [--seeds 20] [--jobs 8] [--max-seconds 600] [--hours-a-day 1] [--pyxalo build/pyxalo]
+    scripts/difficulty.py [--seeds 80] [--jobs 8] [--max-seconds 600] [--hours-a-day 1] [--pyxalo build/pyxalo]
 
 Per level and profile: the median and the shortest match length in seconds of game time (from "GO!"
 to the fatal contact; the bot gives up at --max-seconds), the median kills, the coins per match and per hour of play.
@@ -65,7 +65,9 @@ def fmt_hours(h):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--seeds", type=int, default=20)
+    # Over 20 seeds a median moves by a third whenever the bots' noise shifts (it hashes object
+    # handles, so a new decoration in a level shifts it): enough to swap two levels' order.
+    ap.add_argument("--seeds", type=int, default=80)
     ap.add_argument("--jobs", type=int, default=8)
     ap.add_argument("--max-seconds", type=float, default=600)
     ap.add_argument("--hours-a-day", type=float, default=1.0)
