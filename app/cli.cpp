@@ -164,8 +164,14 @@ std::string makeUsage() {
     std::string out = "usage: pyxalo [options]\n";
     out += usageLine("  (no options)", "play in a window");
     for (const OptionSpec& spec : kOptions) {
-        std::string left = std::string("  ") + spec.name;
-        if (spec.value) left += (spec.takesNextArgument() ? " " : "") + std::string(spec.value);
+        // Appended piece by piece: GCC 12 at -O3 takes "literal + std::string&&" for an overlapping
+        // copy (a false -Wrestrict, an error in the release build).
+        std::string left = "  ";
+        left += spec.name;
+        if (spec.value) {
+            if (spec.takesNextArgument()) left += ' ';
+            left += spec.value;
+        }
         out += usageLine(left, spec.help);
     }
     out += "keys in the window: arrows or A/D steer, Escape back, P pause, F11 or Alt+Enter full screen\n"
