@@ -322,10 +322,12 @@ VIRUSES = {
 
 def parallax_layers(cfg):
     """Two layers of drifting cells at their own depths: a far one that lags behind the world and a
-    near one that passes it, so that every move of the capsule shows against three speeds."""
+    near one that passes it, so that every move of the capsule shows against three speeds. The far
+    cells stay small: every pixel of a soft cell is blended in a window, and cells twice this size took a
+    tenth of the processor time of play."""
     width = 12.0
     layers = []
-    for name, factor, count, sizes, alpha, order in (("Capa Lejana", 0.55, 5, (1.4, 2.6), "30", -95),
+    for name, factor, count, sizes, alpha, order in (("Capa Lejana", 0.55, 5, (0.7, 1.3), "30", -95),
                                                       ("Capa Cercana", -0.4, 4, (0.35, 0.6), "70", -60)):
         dots = []
         for rep in (-1, 0, 1):

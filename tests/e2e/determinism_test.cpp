@@ -35,12 +35,12 @@ struct Golden {
 
 // clang-format off
 constexpr Golden kGolden[] = {
-    {1, 7, 540, 0x1a2a2fc33027a0e9ull},
-    {2, 7, 540, 0xaa1d82055d3e29b3ull},
-    {3, 7, 540, 0x553fdc58bd5c4addull},
-    {1, 8, 540, 0xe5782d2006b78fadull},
-    {2, 8, 540, 0x8a00c7bdcb2d4a63ull},
-    {3, 8, 540, 0x395b3a6eeb47d3bfull},
+    {1, 7, 540, 0xaf95ddebcbf6cb05ull},
+    {2, 7, 540, 0x0ee9d87015f240ffull},
+    {3, 7, 540, 0x16bcec10ef9856b1ull},
+    {1, 8, 540, 0xa310bb4b84062909ull},
+    {2, 8, 540, 0x3ac314e0d872346full},
+    {3, 8, 540, 0x00bf1e23f755753bull},
 };
 // clang-format on
 
