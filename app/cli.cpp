@@ -33,7 +33,7 @@ using Apply = bool (*)(Options& o, std::string_view value, std::string& error);
 // One option: how it is written, what --help says of it (a '\n' starts an indented line), and what
 // it sets. A flag has no value name and `set` instead of `apply`; a flag that may carry a value
 // after '=' (--autoplay=novice) has both, its value name written as "[=NAME]".
-struct OptionSpec {
+struct CommandOption {
     const char* name;
     const char* value;  // the value's name in the usage text; null for a flag
     const char* help;
@@ -44,7 +44,7 @@ struct OptionSpec {
     bool takesNextArgument() const { return !set; }
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr CommandOption kOptions[] = {
     {"--autoplay", "[=PROFILE]",
      "the built-in bot plays (in the window, or with --headless);\nPROFILE expert (the default) or novice, a first-time player",
      &Options::autoplay,
@@ -163,16 +163,16 @@ std::string usageLine(std::string left, std::string_view help) {
 std::string makeUsage() {
     std::string out = "usage: pyxalo [options]\n";
     out += usageLine("  (no options)", "play in a window");
-    for (const OptionSpec& spec : kOptions) {
+    for (const CommandOption& opt : kOptions) {
         // Appended piece by piece: GCC 12 at -O3 takes "literal + std::string&&" for an overlapping
         // copy (a false -Wrestrict, an error in the release build).
         std::string left = "  ";
-        left += spec.name;
-        if (spec.value) {
-            if (spec.takesNextArgument()) left += ' ';
-            left += spec.value;
+        left += opt.name;
+        if (opt.value) {
+            if (opt.takesNextArgument()) left += ' ';
+            left += opt.value;
         }
-        out += usageLine(left, spec.help);
+        out += usageLine(left, opt.help);
     }
     out += "keys in the window: arrows or A/D steer, Escape back, P pause, F11 or Alt+Enter full screen\n"
            "gamepad: left stick or D-pad steer (in menus the D-pad moves the focus), A confirm,\n"
@@ -181,14 +181,14 @@ std::string makeUsage() {
 }
 
 // The option `arg` names; `inlineValue` is set for "--name=value" of a flag that takes one.
-const OptionSpec* findOption(std::string_view arg, std::optional<std::string_view>& inlineValue) {
-    for (const OptionSpec& spec : kOptions) {
-        if (arg == spec.name || (spec.alias && arg == spec.alias)) return &spec;
-        const std::string_view name = spec.name;
-        if (spec.set && spec.apply && arg.size() > name.size() && arg.substr(0, name.size()) == name &&
+const CommandOption* findOption(std::string_view arg, std::optional<std::string_view>& inlineValue) {
+    for (const CommandOption& opt : kOptions) {
+        if (arg == opt.name || (opt.alias && arg == opt.alias)) return &opt;
+        const std::string_view name = opt.name;
+        if (opt.set && opt.apply && arg.size() > name.size() && arg.substr(0, name.size()) == name &&
             arg[name.size()] == '=') {
             inlineValue = arg.substr(name.size() + 1);
-            return &spec;
+            return &opt;
         }
     }
     return nullptr;
@@ -206,21 +206,21 @@ std::optional<Options> parseCommandLine(int argc, char** argv, std::string& erro
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         std::optional<std::string_view> inlineValue;
-        const OptionSpec* spec = findOption(a, inlineValue);
-        if (!spec) {
+        const CommandOption* opt = findOption(a, inlineValue);
+        if (!opt) {
             error = "unknown option " + std::string(a) + " (see --help)";
             return std::nullopt;
         }
-        if (!spec->takesNextArgument()) {
-            o.*(spec->set) = true;
-            if (inlineValue && !spec->apply(o, *inlineValue, error)) return std::nullopt;
+        if (!opt->takesNextArgument()) {
+            o.*(opt->set) = true;
+            if (inlineValue && !opt->apply(o, *inlineValue, error)) return std::nullopt;
             continue;
         }
         if (i + 1 >= argc) {
-            error = std::string(spec->name) + " needs a value";
+            error = std::string(opt->name) + " needs a value";
             return std::nullopt;
         }
-        if (!spec->apply(o, argv[++i], error)) return std::nullopt;
+        if (!opt->apply(o, argv[++i], error)) return std::nullopt;
     }
     if (!o.scenario.empty() && !o.headless) {
         error = "--scenario runs without a window: add --headless";
