@@ -18,7 +18,7 @@ bench() {  # name filter -> mean time of the first matching benchmark line, in i
 echo "| what | target | measured |"
 echo "|---|---|---|"
 bench frame_bench BM_SimulateBusyFrame | awk '{printf "| busy frame, simulation (30 enemies, 100 bullets, pick-ups, particles) | 0.1 ms | %.3f ms |\n", $2/1000}'
-bench frame_bench BM_DrawBusyFrame | awk '{printf "| busy frame, drawing, software renderer 540x960 into XRGB8888 (an X11 window's format) | 2 ms | %.2f ms |\n", $2/1000}'
+bench frame_bench BM_DrawBusyFrame | awk '{printf "| busy frame, drawing, software renderer 540x960 into XRGB8888 (the format of an X11 window) | 2 ms | %.2f ms |\n", $2/1000}'
 bench frame_bench BM_LoadScene | awk '{printf "| load %s | - | %.2f ms |\n", $1, $2}'
 # The headless bot: whole matches in-process, game time over processor time.
 "${pin[@]}" "$build/bench/bot_bench" --benchmark_format=csv 2>/dev/null |
@@ -27,8 +27,8 @@ bench frame_bench BM_LoadScene | awk '{printf "| load %s | - | %.2f ms |\n", $1,
             printf "| headless bot, level %s seed %s (%.0f s of play), in-process | 1000x real time | %.0fx (%.0f ms of processor) |\n",
                    a[2], a[3], $col["game_s"], $col["x_real_time"], $4}'
 # The same from the command line, start-up and the store's first-start writes included.
-for spec in "1 1" "2 5" "3 2"; do
-  set -- $spec
+for match in "1 1" "2 5" "3 2"; do
+  set -- $match
   s=$(date +%s.%N)
   line=$("${pin[@]}" "$build/pyxalo" --headless --autoplay --level "$1" --seed "$2" --data-dir "$tmp/bot$1$2" 2>/dev/null)
   e=$(date +%s.%N)
