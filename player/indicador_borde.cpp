@@ -51,7 +51,7 @@ void IndicadorBorde::lateUpdate() {
             const engine::Vec3 p = o->position();
             const float dx = p.x - c.x, dy = p.y - c.y;
             if (std::abs(dx) <= hw && std::abs(dy) <= hh) continue;
-            m_fuera.push_back({o, dx * dx + dy * dy});
+            m_fuera.push_back({o, dx, dy, dx * dx + dy * dy});
         }
         if (m_fuera.size() > m_marcas.size()) {
             std::partial_sort(m_fuera.begin(), m_fuera.begin() + static_cast<std::ptrdiff_t>(m_marcas.size()),
@@ -59,8 +59,7 @@ void IndicadorBorde::lateUpdate() {
             m_fuera.resize(m_marcas.size());
         }
         for (const Fuera& f : m_fuera) {
-            const engine::Vec3 p = f.virus->position();
-            const float dx = p.x - c.x, dy = p.y - c.y;
+            const float dx = f.dx, dy = f.dy;
             // The virus is outside the view, so at least one of dx, dy is non-zero.
             const float t = std::min(dx != 0 ? ix / std::abs(dx) : INFINITY, dy != 0 ? iy / std::abs(dy) : INFINITY);
             engine::SpriteRenderer* sr = m_marcas[static_cast<size_t>(mostrados++)];

@@ -26,6 +26,7 @@ public:
 private:
     struct Fuera {
         engine::GameObject* virus;
+        float dx, dy;  // from the view's centre
         float distancia2;
     };
     std::vector<engine::SpriteRenderer*> m_marcas;
