@@ -52,16 +52,20 @@ async function playLevel(page, finger, level, duringMatch) {
   if (duringMatch) await duringMatch(running);
   const over = await waitState(page, () => window.gameState.matchState === 'over', undefined, 240000);
   // The score is counted up at 30 a second before the game looks at the record table.
-  // A bullet already on its way may still score a kill after the contact: the score that counts is
-  // the one standing once it is counted.
-  const counted = await waitState(page, () => window.gameState.scoreCounted, undefined, 30000 + over.score * 100);
-  assert.deepEqual(await recordTable(page), withScore(table, counted.score),
-    `the record table ${table} after a score of ${counted.score}`);
+  // A bullet already on its way may still score a kill after the contact, and one landing after the
+  // count has reached the score adds to the score shown but not to the place taken: the table holds
+  // the score standing at some moment between the contact and now.
+  await waitState(page, () => window.gameState.scoreCounted, undefined, 30000 + over.score * 100);
+  const stored = await recordTable(page);
+  const last = (await state(page)).score;
+  let taken = -1;
+  for (let s = over.score; s <= last; ++s) if (withScore(table, s).join() === stored.join()) taken = s;
+  assert.ok(taken >= 0, `the record table ${table} becomes ${stored} after a score of ${over.score} to ${last}`);
   await page.waitForTimeout(500);
   if (level === 1) await screenshot(page, 'over.png');
   await tapControl(page, finger, 'SalirMenu');
   await waitState(page, () => window.gameState.scene === 'menu');
-  return counted.score;
+  return taken;
 }
 
 describe('the whole game by touch', () => {
