@@ -397,7 +397,8 @@ const Bitmap& Content::spritePixels(int id) {
 void Content::dropSpritePixels(int id) {
     if (!spriteLoaded(id)) return;
     SpriteAsset& a = *m_sprites[size_t(id)];
-    a.image.rgba = {};
+    // Assigning {} would keep the capacity: swap the buffer out to give it back.
+    std::vector<uint8_t>().swap(a.image.rgba);
     a.pixelsDropped = true;
 }
 

@@ -309,7 +309,8 @@ TEST_F(RenderTest, ABackEndWithItsOwnCopyLetsTheContentDropItsPixelsAndKeepTheSi
     int bomb = sprite("bomb");
     const engine::SpriteAsset& a = h.content->sprite(bomb);
     ASSERT_GT(a.image.width, 0);
-    EXPECT_TRUE(a.image.rgba.empty());
+    // Given back, not only emptied: an emptied vector keeps its buffer.
+    EXPECT_EQ(a.image.rgba.capacity(), 0u);
     const std::vector<uint8_t> first = rec->handed.at(bomb);
     EXPECT_EQ(first.size(), size_t(a.image.width) * size_t(a.image.height) * 4);
     // The size still sets the drawn size without the pixels.
