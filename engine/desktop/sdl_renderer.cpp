@@ -77,6 +77,7 @@ SDL_Texture* SdlRenderer::makeTexture(const uint8_t* rgba, int w, int h, bool op
         m_scratch2.resize(size_t(w) * size_t(h) * 4);
         SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, w * 4, format, m_scratch2.data(), w * 4);
         SDL_UpdateTexture(t, nullptr, m_scratch2.data(), w * 4);
+        trimScratch();
     }
     SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
@@ -150,7 +151,15 @@ SDL_Texture* SdlRenderer::spriteTexture(Sprite& s, int flip) {
     std::vector<uint8_t> mirrored = std::move(m_scratch2);
     slot = makeTexture(mirrored.data(), w, h, s.opaque);
     m_scratch2 = std::move(mirrored);
+    trimScratch();
     return slot;
+}
+
+void SdlRenderer::trimScratch() {
+    // A full-screen copy's buffers are 2 MB each, and copies are made seldom once a scene runs.
+    constexpr size_t kKeep = 256 * 1024;
+    if (m_scratch.capacity() > kKeep) std::vector<uint8_t>().swap(m_scratch);
+    if (m_scratch2.capacity() > kKeep) std::vector<uint8_t>().swap(m_scratch2);
 }
 
 namespace {
@@ -291,6 +300,7 @@ SDL_Texture* SdlRenderer::variantTexture(Sprite& s, const VariantKey& key) {
     }
     if (from) SDL_FreeSurface(from);
     if (to) SDL_FreeSurface(to);
+    trimScratch();
     if (!t) return nullptr;
     request->texture = t;
     request->used = m_frame;

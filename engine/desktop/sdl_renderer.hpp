@@ -102,6 +102,7 @@ private:
     SDL_Texture* spriteTexture(Sprite& s, int flip = 0);
     // The sprite's pixels as RGBA rows; false when they cannot be had.
     bool readPixels(const Sprite& s, std::vector<uint8_t>& rgba);
+    void trimScratch();  // gives large scratch buffers back once a copy is made
     // A copy scaled to w x h, mirrored and tinted; null until the same copy was asked for in this
     // frame or the last one (sizes and tints that change every frame never fill the table).
     SDL_Texture* variantTexture(Sprite& s, const VariantKey& key);
