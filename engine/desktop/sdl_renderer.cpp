@@ -20,6 +20,8 @@ namespace {
 
 Uint8 channel(float v) { return Uint8(std::clamp(std::lround(v * 255.0f), 0L, 255L)); }
 
+bool sameRect(const RectF& a, const RectF& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<void> target, uint32_t targetFormat)
@@ -309,6 +311,15 @@ SDL_Texture* SdlRenderer::variantTexture(Sprite& s, const VariantKey& key) {
 }
 
 void SdlRenderer::clearViewport() {
+    if (m_partial) {
+        // The bars and the rest of the game's area still hold the last frame.
+        const SDL_Rect area = frameClip();
+        SDL_RenderSetClipRect(m_renderer, &area);
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m_renderer, channel(m_clear.r), channel(m_clear.g), channel(m_clear.b), 255);
+        SDL_RenderFillRect(m_renderer, &area);
+        return;
+    }
     SDL_RenderSetClipRect(m_renderer, nullptr);
     if (!m_haveViewport) {
         SDL_SetRenderDrawColor(m_renderer, channel(m_clear.r), channel(m_clear.g), channel(m_clear.b), 255);
@@ -335,6 +346,10 @@ void SdlRenderer::clearViewport() {
     SDL_RenderSetClipRect(m_renderer, &clip);
 }
 
+SDL_Rect SdlRenderer::frameClip() const {
+    return m_partial ? SDL_Rect{m_partialClip.x, m_partialClip.y, m_partialClip.w, m_partialClip.h} : viewportClip();
+}
+
 SDL_Rect SdlRenderer::viewportClip() const {
     if (!m_haveViewport) return SDL_Rect{0, 0, outputWidth(), outputHeight()};
     const int x0 = int(std::lround(m_viewport.x)), y0 = int(std::lround(m_viewport.y));
@@ -344,6 +359,7 @@ SDL_Rect SdlRenderer::viewportClip() const {
 }
 
 void SdlRenderer::clearBars() {
+    if (m_partial) return;  // drawn with the last frame
     // Only what lies outside the game's area, which the held-back copies cover.
     const SDL_Rect v = viewportClip();
     const int ow = outputWidth(), oh = outputHeight();
@@ -430,6 +446,8 @@ bool SdlRenderer::backdropCall() {
 
 void SdlRenderer::keepBackdrop() {
     if (m_callIndex != m_backdropCalls || m_backdropShown || m_backdropCalls <= 0) return;
+    // Outside the changed area the output holds the whole last frame, not the backdrop alone.
+    if (m_partial) return;
     if (!(m_backdropSeen == m_backdropHash && m_backdropSeenFrame + 1 == m_frame)) {
         m_backdropSeen = m_backdropHash;
         m_backdropSeenFrame = m_frame;
@@ -476,11 +494,32 @@ void SdlRenderer::beginFrame(Color clear) {
     // The clear waits for the first copies: when opaque ones cover the game's area, it is skipped.
     m_clearPending = true;
     m_leadCount = 0;
+    m_partial = false;
+    if (m_changedSaid && m_software && m_presented && m_haveViewport && outputWidth() == m_presentedW &&
+        outputHeight() == m_presentedH && sameRect(m_viewport, m_presentedViewport)) {
+        // Two pixels of slack for rounding and for the linear filter's reach.
+        const int x0 = int(std::floor(m_changedArea.x)) - 2, y0 = int(std::floor(m_changedArea.y)) - 2;
+        const int x1 = int(std::ceil(m_changedArea.x + m_changedArea.w)) + 2;
+        const int y1 = int(std::ceil(m_changedArea.y + m_changedArea.h)) + 2;
+        const SDL_Rect v = viewportClip();
+        const SDL_Rect a{std::max(x0, v.x), std::max(y0, v.y), std::min(x1, v.x + v.w), std::min(y1, v.y + v.h)};
+        // Most of the area changing, one full frame costs less than clipping every call.
+        if (a.w > a.x && a.h > a.y && int64_t(a.w - a.x) * (a.h - a.y) * 10 < int64_t(v.w) * v.h * 6) {
+            m_partial = true;
+            m_partialClip = {a.x, a.y, a.w - a.x, a.h - a.y};
+        }
+    }
+    m_changedSaid = false;
     if (m_haveViewport) {
-        const SDL_Rect clip = viewportClip();
+        const SDL_Rect clip = frameClip();
         SDL_RenderSetClipRect(m_renderer, &clip);
     }
     m_drawnSinceBegin = false;
+}
+
+void SdlRenderer::setChangedArea(const RectF& area) {
+    m_changedSaid = true;
+    m_changedArea = area;
 }
 
 void SdlRenderer::setViewport(const RectF& viewport) {
@@ -492,6 +531,7 @@ void SdlRenderer::setViewport(const RectF& viewport) {
     if (m_drawnSinceBegin) flushLead();
     m_viewport = viewport;
     m_haveViewport = true;
+    m_partial = false;  // another game's area: the last frame is no base to draw on
     const SDL_Rect clip = viewportClip();
     SDL_RenderSetClipRect(m_renderer, &clip);
 }
@@ -673,6 +713,10 @@ bool SdlRenderer::capture(RgbImage& out) {
 void SdlRenderer::present() {
     flushLead();
     SDL_RenderPresent(m_renderer);
+    m_presented = true;
+    m_presentedW = outputWidth();
+    m_presentedH = outputHeight();
+    m_presentedViewport = m_viewport;
     m_backdropCalls = 0;
     m_backdropShown = false;
 }

@@ -46,6 +46,7 @@ public:
     bool capture(RgbImage& out) override;
     void present() override;
     void setBackdrop(int calls, uint64_t hash) override;
+    void setChangedArea(const RectF& area) override;
 
     // How many text pictures were rasterised so far (a steady frame adds none).
     int64_t textRasterCount() const;
@@ -120,6 +121,7 @@ private:
     void fillRectNow(const RectF& r, Color c);
     void drawTextNow(std::string_view utf8, const TextLayout& layout, const RectF& box, const TextStyle& style);
     void keepBackdrop();
+    SDL_Rect frameClip() const;  // where this frame draws: the changed area or the game's area
     bool leadCoversViewport() const;
     void clearBars();
     void clearViewport();
@@ -154,6 +156,17 @@ private:
     std::unique_ptr<TextPictures> m_texts;  // its textures go before the renderer
     RectF m_viewport;
     bool m_haveViewport = false;
+    // Only the changed area is drawn when the output still holds the frame presented last, at
+    // the same size and viewport (the software renderer draws into the window's own pixels).
+    bool m_changedSaid = false;
+    RectF m_changedArea;
+    bool m_partial = false;  // this frame draws only inside m_partialClip
+    struct PixelRect {
+        int x = 0, y = 0, w = 0, h = 0;
+    } m_partialClip;
+    bool m_presented = false;
+    int m_presentedW = 0, m_presentedH = 0;
+    RectF m_presentedViewport;
     Color m_clear{0, 0, 0, 1};
     bool m_drawnSinceBegin = false;
     uint64_t m_frame = 0;

@@ -1,8 +1,5 @@
 #include "render_system.hpp"
 
-#include <cstring>
-#include <type_traits>
-
 #include <algorithm>
 #include <cmath>
 
@@ -92,80 +89,28 @@ Vec2 RenderSystem::toOutput(const View& view, Vec3 p) const {
 
 namespace {
 
-// Hashes every drawing call of a frame instead of drawing it: two frames with the same signature
-// show the same picture. Also notes where the last translucent fill over the whole game's area
-// falls (the dim behind a panel) and the hash of everything up to it.
-class SignatureRenderer final : public Renderer {
-public:
-    SignatureRenderer(int w, int h) : m_w(w), m_h(h) {}
-    uint64_t hash = 1469598103934665603ull;
-    int calls = 0;
-    int backdropCalls = 0;
-    uint64_t backdropHash = 0;
-    int outputWidth() const override { return m_w; }
-    int outputHeight() const override { return m_h; }
-    void registerSprite(int, const Bitmap&) override {}
-    void releaseSprite(int) override {}
-    void beginFrame(Color c) override { mix(c); }
-    void setViewport(const RectF& v) override {
-        m_view = v;
-        mix(v);
-    }
-    void drawSprite(const SpriteDraw& d) override {
-        mix(d.sprite), mix(d.cx), mix(d.cy), mix(d.w), mix(d.h), mix(d.angleDeg), mix(d.tint);
-        mix(int(d.flipX) | int(d.flipY) << 1), mix(d.fillX);
-        ++calls;
-    }
-    void fillRect(const RectF& r, Color c) override {
-        mix(r), mix(c);
-        ++calls;
-        // Half a pixel of slack: the canvas's rectangles come out of float arithmetic.
-        const bool whole = r.x <= m_view.x + 0.5f && r.y <= m_view.y + 0.5f &&
-                           r.x + r.w >= m_view.x + m_view.w - 0.5f && r.y + r.h >= m_view.y + m_view.h - 0.5f;
-        if (whole && c.a > 0 && c.a < 1) {
-            backdropCalls = calls;
-            backdropHash = hash;
-        }
-    }
-    void drawText(std::string_view t, const TextLayout& layout, const RectF& box, const TextStyle& st) override {
-        for (char ch : t) mix(ch);
-        for (const TextLine& l : layout.lines) mix(l.begin), mix(l.end);
-        mix(box), mix(st.size), mix(st.scale), mix(st.color), mix(int(st.align)), mix(int(st.outline));
-        mix(st.outlineColor), mix(int(st.clip));
-        ++calls;
-    }
-    bool capture(RgbImage&) override { return false; }
-    void present() override {}
-
-private:
-    template <class T>
-    void mix(const T& v) {
-        if constexpr (std::is_same_v<T, Color>) {
-            mix(v.r), mix(v.g), mix(v.b), mix(v.a);
-        } else if constexpr (std::is_same_v<T, RectF>) {
-            mix(v.x), mix(v.y), mix(v.w), mix(v.h);
-        } else {
-            unsigned char bytes[sizeof(T)];
-            std::memcpy(bytes, &v, sizeof(T));
-            for (unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ull;
-        }
-    }
-    int m_w, m_h;
-    RectF m_view{};
-};
-
 }  // namespace
 
 uint64_t RenderSystem::signature(World& world) {
     Renderer* r = world.renderer();
     if (!r) return 0;
-    SignatureRenderer sig(r->outputWidth(), r->outputHeight());
+    SignatureRenderer sig(r->outputWidth(), r->outputHeight(), &m_marks);
     m_hashing = true;
     drawTo(world, sig);
     m_hashing = false;
     m_backdropCalls = sig.backdropCalls;
     m_backdropHash = sig.backdropHash;
+    m_changedKnown = m_shownKnown && changedArea(m_shown, m_marks, m_changed);
+    // The frame hashed is the one on screen next, drawn or, the same as the last, not drawn.
+    std::swap(m_shown, m_marks);
+    m_shownKnown = true;
+    m_signed = true;
     return sig.hash;
+}
+
+void RenderSystem::forgetShownFrame() {
+    m_shownKnown = false;
+    m_changedKnown = false;
 }
 
 void RenderSystem::draw(World& world) {
@@ -174,6 +119,10 @@ void RenderSystem::draw(World& world) {
     // Only what the signature just hashed is known to be drawn the same way.
     if (m_backdropCalls > 0) r->setBackdrop(m_backdropCalls, m_backdropHash);
     m_backdropCalls = 0;
+    if (!m_signed) forgetShownFrame();  // this frame is drawn without being compared
+    if (m_changedKnown) r->setChangedArea(m_changed);
+    m_changedKnown = false;
+    m_signed = false;
     drawTo(world, *r);
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/math.hpp"
 #include "engine/render.hpp"
+#include "frame_signature.hpp"
 
 namespace engine {
 
@@ -18,8 +19,12 @@ public:
     // Draws one frame into the world's renderer (does nothing without one). Does not present.
     void draw(World& world);
     // A hash of everything the frame would draw, without drawing it. The next draw() then also
-    // tells the renderer which leading calls make a dimmed backdrop (Renderer::setBackdrop).
+    // tells the renderer which leading calls make a dimmed backdrop (Renderer::setBackdrop) and,
+    // compared with the frame hashed before, the area that changed (Renderer::setChangedArea).
     uint64_t signature(World& world);
+    // What is on screen is not the frame hashed last (the window was exposed or resized): the
+    // next frame is drawn whole.
+    void forgetShownFrame();
     // The topmost active UI element under a point in reference pixels that takes pointer events
     // (itself or through a parent), or null.
     GameObject* pick(World& world, Vec2 refPos);
@@ -69,6 +74,13 @@ private:
     // fill over the game's area, and their hash; 0 calls when there is none.
     int m_backdropCalls = 0;
     uint64_t m_backdropHash = 0;
+    // The calls of the frame on screen and of the one just hashed (storage reused frame to frame),
+    // and the area where they differ.
+    FrameMarks m_shown, m_marks;
+    bool m_shownKnown = false;
+    bool m_signed = false;  // a signature came before the next draw
+    bool m_changedKnown = false;
+    RectF m_changed;
 };
 
 }  // namespace engine

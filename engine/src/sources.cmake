@@ -26,6 +26,7 @@ set(ENGINE_CORE_SOURCES
   engine/src/art/sprite_canvas.cpp
   engine/src/art/sprite_raster.cpp
   engine/src/art/sound_synth.cpp
+  engine/src/frame_signature.cpp
   engine/src/render_system.cpp
   engine/src/register_engine.cpp
   engine/src/components/camera.cpp

@@ -45,6 +45,7 @@ void World::stepFrame(float unscaledDt) {
     bool draw = drawEveryFrame || !m_endOfFrame.empty();
     if (draw && skipUnchangedFrames && m_endOfFrame.empty()) {
         // Hashing the frame's drawing calls costs a small part of drawing them.
+        if (m_redraw) m_render->forgetShownFrame();
         uint64_t sig = m_render->signature(*this);
         if (sig == m_lastSignature && !m_redraw) draw = false;
         m_lastSignature = sig;

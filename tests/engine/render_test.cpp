@@ -32,8 +32,16 @@ public:
     bool keepsPixels() const override { return keeps; }
     void prepareTints(int id) override { prepared.push_back(id); }
     void releaseSprite(int id) override { released.push_back(id); }
+    void setChangedArea(const RectF& a) override {
+        said = true;
+        saidArea = a;
+    }
     void beginFrame(Color c) override {
         clear = c;
+        ++framesBegun;
+        hasArea = said;
+        area = saidArea;
+        said = false;
         sprites.clear();
         rects.clear();
         texts.clear();
@@ -66,6 +74,9 @@ public:
     std::vector<int> registered, released, prepared;
     std::map<int, std::vector<uint8_t>> handed;  // the pixels each sprite was last registered with
     bool keeps = false;
+    bool said = false, hasArea = false;  // the frame begun was said to change only in `area`
+    RectF saidArea, area;
+    int framesBegun = 0;
     std::vector<SpriteDraw> sprites;
     std::vector<Rect> rects;
     std::vector<TextCall> texts;
@@ -251,6 +262,43 @@ TEST_F(RenderTest, PreserveAspectFitsTheSpriteInsideItsRect) {
     // The white sprite is square: it takes the rect's height.
     EXPECT_FLOAT_EQ(rec->sprites[0].w, 50);
     EXPECT_FLOAT_EQ(rec->sprites[0].h, 50);
+}
+
+// Frames compared call by call: a sprite that moves gives the area it left and the one it took; a
+// frame like the last draws nothing; a call more, or a redraw asked for, gives the whole frame.
+TEST_F(RenderTest, AFrameSaysTheAreaWhereItsCallsDifferFromTheLastOnes) {
+    record();
+    h.world->skipUnchangedFrames = true;
+    scene(std::string(kCamera) + R"(,
+        {"name": "A", "position": [-3, 0, 0], "components": [{"type": "SpriteRenderer", "sprite": "bomb"}]},
+        {"name": "B", "position": [4, 0, 0], "components": [{"type": "SpriteRenderer", "sprite": "bomb"}]},
+        {"name": "Late", "active": false, "position": [0, 4, 0], "components": [{"type": "SpriteRenderer", "sprite": "bomb"}]})");
+    h.frames(1);
+    auto boxOf = [&](const SpriteDraw& d) { return RectF{d.cx - d.w / 2, d.cy - d.h / 2, d.w, d.h}; };
+    ASSERT_EQ(rec->sprites.size(), 2u);
+    const RectF a0 = boxOf(rec->sprites[0]), b = boxOf(rec->sprites[1]);
+
+    h.find("A")->setPosition({-2, 1, 0});
+    h.frames(1);
+    ASSERT_TRUE(rec->hasArea);
+    const RectF a1 = boxOf(rec->sprites[0]);
+    EXPECT_NEAR(rec->area.x, std::min(a0.x, a1.x), 1e-3);
+    EXPECT_NEAR(rec->area.y, std::min(a0.y, a1.y), 1e-3);
+    EXPECT_NEAR(rec->area.x + rec->area.w, std::max(a0.x + a0.w, a1.x + a1.w), 1e-3);
+    EXPECT_NEAR(rec->area.y + rec->area.h, std::max(a0.y + a0.h, a1.y + a1.h), 1e-3);
+    EXPECT_LT(rec->area.x + rec->area.w, b.x) << "B, unchanged, lies outside";
+
+    const int begun = rec->framesBegun;
+    h.frames(2);
+    EXPECT_EQ(rec->framesBegun, begun) << "nothing changed, nothing drawn";
+
+    h.world->findAny("Late")->setActive(true);
+    h.frames(1);
+    EXPECT_FALSE(rec->hasArea);
+    h.find("A")->setPosition({-3, 0, 0});
+    h.world->requestRedraw();
+    h.frames(1);
+    EXPECT_FALSE(rec->hasArea);
 }
 
 TEST_F(RenderTest, SpritesReachTheRendererOnceAndAgainAfterBeingUnloaded) {

@@ -323,6 +323,93 @@ TEST_F(OffscreenRendererTest, AKeptBackdropStandsForTheCallsUnderTheDim) {
     EXPECT_EQ(pixel(moved, 150, 60), kGreen);
 }
 
+// A frame said to change only in an area is drawn only there, over the last frame presented, and
+// comes out as the whole frame drawn afresh would: under the letterbox, through opaque and blended
+// copies, a turned sprite, a text and a translucent fill.
+TEST(ChangedArea, DrawsOnlyThereAndLooksLikeTheWholeFrame) {
+    // The background at its own size: a picture SDL stretches itself samples a shade differently
+    // when its draw is clipped.
+    const Bitmap opaque = twoColours(160, 120, kRed, kGreen);
+    Bitmap soft = twoColours(8, 8, kWhite, kBlue);
+    for (size_t i = 3; i < soft.rgba.size(); i += 8) soft.rgba[i] = 128;
+    const engine::TextStyle style;
+    auto draw = [&](engine::Renderer& r, float movingX, float angle, float dotX) {
+        engine::TextFit fit;
+        fit.size = fit.minSize = 20;
+        engine::TextLayout layout;
+        engine::layoutText(r.textMetrics(), "Ab", 100, 0, fit, layout);
+        engine::TextStyle st = style;
+        st.size = 20;
+        r.beginFrame({0.2f, 0.3f, 0.4f, 1});
+        r.setViewport({20, 0, 160, 120});
+        SpriteDraw back;
+        back.sprite = 1;
+        back.cx = 100, back.cy = 60, back.w = 160, back.h = 120;
+        r.drawSprite(back);
+        SpriteDraw moving;
+        moving.sprite = 2;
+        moving.cx = movingX, moving.cy = 50, moving.w = 16, moving.h = 16;
+        moving.tint = {1, 1, 1, 0.7f};
+        r.drawSprite(moving);
+        SpriteDraw turned = moving;
+        turned.cx = 140, turned.cy = 90, turned.angleDeg = angle;
+        r.drawSprite(turned);
+        r.drawText("Ab", layout, {60, 80, 60, 30}, st);
+        r.fillRect({30, 10, 40, 20}, {0, 0, 0, 0.4f});
+        SpriteDraw dot = moving;
+        dot.cx = dotX, dot.cy = 20, dot.w = 6, dot.h = 6;
+        r.drawSprite(dot);
+    };
+    auto renderer = engine::createOffscreenRenderer(200, 120);
+    ASSERT_NE(renderer, nullptr);
+    renderer->registerSprite(1, opaque);
+    renderer->registerSprite(2, soft);
+    // Twice first: scaled and tinted copies are made for a second frame running, and look a shade
+    // unlike SDL's own scaling.
+    for (int i = 0; i < 2; ++i) {
+        draw(*renderer, 60, 0, 150);
+        renderer->present();
+    }
+    // The moving sprite and the turned one change, and the area says so; the dot moves too, but
+    // outside the area said, so it must stay where the last frame had it.
+    renderer->setChangedArea({50, 40, 110, 65});
+    draw(*renderer, 75, 30, 160);
+    RgbImage partial;
+    ASSERT_TRUE(renderer->capture(partial));
+    renderer->present();
+
+    auto fresh = engine::createOffscreenRenderer(200, 120);
+    ASSERT_NE(fresh, nullptr);
+    fresh->registerSprite(1, opaque);
+    fresh->registerSprite(2, soft);
+    for (int i = 0; i < 2; ++i) {
+        draw(*fresh, 60, 0, 150);
+        fresh->present();
+    }
+    draw(*fresh, 75, 30, 150);  // the dot as the last frame left it
+    RgbImage whole;
+    ASSERT_TRUE(fresh->capture(whole));
+    ASSERT_EQ(partial.rgb.size(), whole.rgb.size());
+    Ink differ;
+    for (int y = 0; y < whole.height; ++y)
+        for (int x = 0; x < whole.width; ++x)
+            if (pixel(partial, x, y) != pixel(whole, x, y)) {
+                differ.x0 = std::min(differ.x0, x), differ.x1 = std::max(differ.x1, x);
+                differ.y0 = std::min(differ.y0, y), differ.y1 = std::max(differ.y1, y);
+            }
+    EXPECT_EQ(differ.width(), 0) << "differs in x " << differ.x0 << ".." << differ.x1 << ", y " << differ.y0 << ".."
+                                 << differ.y1;
+
+    // Another viewport, or nothing said: the whole frame again.
+    renderer->setChangedArea({50, 40, 110, 65});
+    draw(*renderer, 75, 30, 160);
+    renderer->present();
+    draw(*renderer, 75, 30, 160);
+    RgbImage again;
+    ASSERT_TRUE(renderer->capture(again));
+    EXPECT_NE(pixel(again, 160, 20), pixel(partial, 160, 20)) << "the dot is drawn where it now is";
+}
+
 // A tinted or resized sprite is drawn from a copy made for that tint and size once it is asked for
 // in two frames running; the copy looks like what SDL's own tinting and scaling draw.
 struct VariantCase {

@@ -82,6 +82,10 @@ public:
     // show it again, without those calls, for as long as the hash stays the same. Only for the
     // next frame; none said, none assumed.
     virtual void setBackdrop(int calls, uint64_t hash) { (void)calls, (void)hash; }
+    // Said before a frame's beginFrame: the frame differs from the one presented last only inside
+    // `area` (output pixels). A back end whose output keeps the last frame may draw only there.
+    // Only for the next frame; none said, the whole frame changed.
+    virtual void setChangedArea(const RectF& area) { (void)area; }
     virtual void present() = 0;
 };
 

@@ -1,0 +1,84 @@
+#pragma once
+// A renderer that hashes every drawing call of a frame instead of drawing it: two frames with the
+// same signature show the same picture. It also keeps, for each call, its own hash and the
+// rectangle it can touch, so that two frames can be compared call by call (the area that changed),
+// and notes where the last translucent fill over the whole game's area falls (the dim behind a
+// panel) and the hash of everything up to it.
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/render.hpp"
+
+namespace engine {
+
+// One drawing call: its hash and the output pixels it can touch.
+struct CallMark {
+    uint64_t hash = 0;
+    RectF box;
+};
+
+// What a frame drew, for comparing it with the next: the frame's own state (clear colour,
+// viewport) and its calls in order.
+struct FrameMarks {
+    uint64_t base = 0;
+    std::vector<CallMark> calls;
+};
+
+// The area where two frames' calls differ: the union of the rectangles, in both frames, of the
+// calls that differ. False when it cannot be told that way (another clear colour or viewport,
+// calls added or taken away): the whole frame changed.
+bool changedArea(const FrameMarks& before, const FrameMarks& now, RectF& area);
+
+class SignatureRenderer final : public Renderer {
+public:
+    // `marks` (may be null) is filled with the frame's calls; its storage is reused.
+    SignatureRenderer(int w, int h, FrameMarks* marks);
+    uint64_t hash = 1469598103934665603ull;
+    int calls = 0;
+    int backdropCalls = 0;
+    uint64_t backdropHash = 0;
+
+    int outputWidth() const override { return m_w; }
+    int outputHeight() const override { return m_h; }
+    void registerSprite(int, const Bitmap&) override {}
+    void releaseSprite(int) override {}
+    void beginFrame(Color c) override;
+    void setViewport(const RectF& v) override;
+    void drawSprite(const SpriteDraw& d) override;
+    void fillRect(const RectF& r, Color c) override;
+    void drawText(std::string_view t, const TextLayout& layout, const RectF& box, const TextStyle& st) override;
+    bool capture(RgbImage&) override { return false; }
+    void present() override {}
+
+private:
+    static constexpr uint64_t kSeed = 1469598103934665603ull;
+    template <class T>
+    static void mixInto(uint64_t& h, const T& v) {
+        if constexpr (std::is_same_v<T, Color>) {
+            mixInto(h, v.r), mixInto(h, v.g), mixInto(h, v.b), mixInto(h, v.a);
+        } else if constexpr (std::is_same_v<T, RectF>) {
+            mixInto(h, v.x), mixInto(h, v.y), mixInto(h, v.w), mixInto(h, v.h);
+        } else {
+            unsigned char bytes[sizeof(T)];
+            std::memcpy(bytes, &v, sizeof(T));
+            for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
+        }
+    }
+    template <class... T>
+    void mix(const T&... v) {
+        (mixInto(hash, v), ...);
+        (mixInto(m_call, v), ...);
+    }
+    void startCall() { m_call = kSeed; }
+    void endCall(const RectF& box);
+
+    int m_w, m_h;
+    RectF m_view{};
+    FrameMarks* m_marks;
+    uint64_t m_call = kSeed;
+};
+
+}  // namespace engine
