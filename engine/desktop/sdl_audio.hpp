@@ -24,6 +24,7 @@ public:
 
     bool available() const override { return true; }
     void registerClip(int id, const Pcm& pcm) override;
+    bool keepsSamples() const override { return true; }  // converted to the device's rate
     void releaseClip(int id) override;
     // A voice id names one playing of a clip: once its channel is reused for another sound, the
     // old id no longer stops or changes it.

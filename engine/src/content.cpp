@@ -480,9 +480,25 @@ const ClipAsset& Content::clip(int id) {
     return *slot;
 }
 
+const Pcm& Content::clipSamples(int id) {
+    auto& slot = m_clips[size_t(id)];
+    if (slot && slot->samplesDropped) slot.reset();
+    return clip(id).pcm;
+}
+
+void Content::dropClipSamples(int id) {
+    if (!clipLoaded(id)) return;
+    ClipAsset& a = *m_clips[size_t(id)];
+    // Its length stays known without the samples (and without working it out in the middle of play).
+    if (m_clipSeconds.size() < m_clipDescs.size()) m_clipSeconds.resize(m_clipDescs.size(), -1);
+    m_clipSeconds[size_t(id)] = a.pcm.sampleRate > 0 ? double(a.pcm.samples.size()) / a.pcm.sampleRate : 0;
+    std::vector<int16_t>().swap(a.pcm.samples);
+    a.samplesDropped = true;
+}
+
 double Content::clipSeconds(int id) {
     if (id < 0 || size_t(id) >= m_clipDescs.size()) return 0;
-    if (clipLoaded(id)) {
+    if (clipLoaded(id) && !m_clips[size_t(id)]->samplesDropped) {
         const Pcm& pcm = m_clips[size_t(id)]->pcm;
         return pcm.sampleRate > 0 ? double(pcm.samples.size()) / pcm.sampleRate : 0;
     }

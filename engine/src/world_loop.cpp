@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "components/clip_cache.hpp"
 #include "physics_system.hpp"
 #include "render_system.hpp"
 #include "scheduler.hpp"
@@ -64,6 +65,7 @@ void World::stepFrame(float unscaledDt) {
         // too, so that none is generated or turned into a texture in the middle of play.
         m_content.preload(*m_preload);
         m_render->registerLoaded(*this);
+        registerLoadedClips(*this);
         m_preload.reset();
         if (m_services.trimMemory) m_services.trimMemory();
     }

@@ -20,6 +20,7 @@ public:
 
     bool available() const override { return true; }
     void registerClip(int id, const Pcm& pcm) override;
+    bool keepsSamples() const override { return true; }  // copied into an AudioBuffer
     void releaseClip(int id) override;
     int play(int clip, bool loop, float volume) override;
     void stop(int voice) override;

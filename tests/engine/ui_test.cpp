@@ -1,6 +1,9 @@
 // UI layout, which element takes a pointer, buttons and their bindings, sound sources.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "engine/audio.hpp"
 #include "engine/components.hpp"
 #include "engine/log.hpp"
@@ -168,7 +171,11 @@ TEST_F(UiTest, FillAmountIsLimitedWhetherTheSceneOrTheCodeSetsIt) {
 class FakeAudio final : public engine::AudioDevice {
 public:
     bool available() const override { return true; }
-    void registerClip(int id, const engine::Pcm&) override { registered.push_back(id); }
+    void registerClip(int id, const engine::Pcm& pcm) override {
+        registered.push_back(id);
+        handed[id] = pcm.samples;
+    }
+    bool keepsSamples() const override { return keeps; }
     void releaseClip(int) override {}
     int play(int clip, bool, float volume) override {
         lastVolume = volume;
@@ -182,6 +189,8 @@ public:
     bool isPlaying(int voice) const override { return playing[size_t(voice)] >= 0; }
     void setVolume(int, float) override {}
     std::vector<int> registered, playing, stopped;
+    std::map<int, std::vector<int16_t>> handed;
+    bool keeps = false;
     float lastVolume = 0;
 };
 
@@ -194,14 +203,36 @@ TEST_F(UiTest, WithoutADeviceASoundLastsItsClipsLength) {
     EXPECT_TRUE(once->isPlaying());
     EXPECT_FALSE(loop->isPlaying());
     EXPECT_TRUE(loop->call("Play"));
-    const engine::Pcm& pcm = h.content->clip(h.content->clipId("coin")).pcm;
-    h.advance(float(pcm.samples.size()) / float(pcm.sampleRate) + 0.05f);
+    h.advance(float(h.content->clipSeconds(h.content->clipId("coin"))) + 0.05f);
     EXPECT_FALSE(once->isPlaying());
     EXPECT_TRUE(loop->isPlaying());
     EXPECT_TRUE(loop->call("Stop"));
     EXPECT_FALSE(loop->isPlaying());
     h.comp<engine::AudioSource>("Empty")->play();
     EXPECT_FALSE(h.comp<engine::AudioSource>("Empty")->isPlaying());
+}
+
+// A device with its own copy gets the scene's clips once they are preloaded, and the content gives
+// its samples back; a clip played after it lost them is handed the same samples again.
+TEST_F(UiTest, ADeviceWithItsOwnCopyLetsTheContentFreeTheSamples) {
+    auto device = std::make_unique<FakeAudio>();
+    FakeAudio* audio = device.get();
+    audio->keeps = true;
+    h.services.audio = std::move(device);
+    scene(R"({"name": "S", "components": [{"type": "AudioSource", "clip": "shot"}]})");
+    h.frames(1);
+    const int shot = h.content->clipId("shot");
+    ASSERT_EQ(std::count(audio->registered.begin(), audio->registered.end(), shot), 1);
+    ASSERT_FALSE(audio->handed[shot].empty());
+    EXPECT_EQ(h.content->clip(shot).pcm.samples.capacity(), 0u);
+    EXPECT_GT(h.content->clipSeconds(shot), 0);
+    const std::vector<int16_t> first = audio->handed[shot];
+    h.comp<engine::AudioSource>("S")->play();
+    EXPECT_EQ(std::count(audio->registered.begin(), audio->registered.end(), shot), 1) << "held: not handed again";
+    h.content->releaseClip(shot);
+    h.comp<engine::AudioSource>("S")->play();
+    EXPECT_EQ(std::count(audio->registered.begin(), audio->registered.end(), shot), 2);
+    EXPECT_EQ(audio->handed[shot], first);
 }
 
 TEST_F(UiTest, ClipsReachTheDeviceOnceAndAReplayRestarts) {

@@ -15,6 +15,9 @@ public:
     virtual ~AudioDevice() = default;
     virtual bool available() const = 0;
     virtual void registerClip(int id, const Pcm& pcm) = 0;
+    // True when registerClip keeps what it needs of the samples (a converted copy, or nothing), so
+    // the caller may free its own.
+    virtual bool keepsSamples() const { return false; }
     virtual void releaseClip(int id) = 0;
     // Starts a clip on a free voice; returns the voice, or -1 when nothing plays.
     virtual int play(int clip, bool loop, float volume) = 0;
@@ -28,6 +31,7 @@ class NullAudio final : public AudioDevice {
 public:
     bool available() const override { return false; }
     void registerClip(int, const Pcm&) override {}
+    bool keepsSamples() const override { return true; }  // it needs none
     void releaseClip(int) override {}
     int play(int, bool, float) override { return -1; }
     void stop(int) override {}

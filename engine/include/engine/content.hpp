@@ -53,7 +53,10 @@ struct SpriteAsset {
 
 struct ClipAsset {
     std::string name;
+    // The samples may have been let go once the sound device keeps its own copy
+    // (Content::dropClipSamples): Content::clipSamples has them again.
     Pcm pcm;
+    bool samplesDropped = false;
 };
 
 struct SceneDesc {
@@ -107,6 +110,10 @@ public:
     // Frees a loaded sprite's pixels and keeps its size.
     void dropSpritePixels(int id);
     const ClipAsset& clip(int id);      // synthesised on first use
+    // The clip's samples, loaded again (from the cache, else synthesised) if they were dropped.
+    const Pcm& clipSamples(int id);
+    // Frees a loaded clip's samples.
+    void dropClipSamples(int id);
     // How long the clip plays, in seconds, without synthesising it when it is not loaded (a run
     // without sound needs only that); 0 for a clip that cannot be made.
     double clipSeconds(int id);
