@@ -89,6 +89,13 @@ void openPlayerServices(Services& out, const AppIdentity& app, const std::string
 }
 
 std::unique_ptr<WindowHost> createDesktop(Services& out, const HostOptions& options, std::string& error) {
+    // Pictures, scaled copies and their scratch buffers come and go in blocks of hundreds of
+    // kilobytes. glibc raises its mapping threshold to the largest block freed, after which such
+    // blocks land in the heap and leave holes it cannot give back (6 MB of a match's 44). A fixed
+    // threshold keeps them mapped, returned as soon as they are freed; steady frames allocate
+    // nothing, so the mappings cost nothing in play.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     WindowOptions wo;
     wo.mode = options.fullscreen ? WindowMode::Fullscreen : WindowMode::Windowed;
     parseRendererChoice(options.renderer, wo.renderer);
