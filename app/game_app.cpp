@@ -55,6 +55,7 @@ bool loadContent(Loaded& l) {
         std::fprintf(stderr, "pyxalo: the game's content is missing (looked in %s)\n", tried.c_str());
         return false;
     }
+    engine::setFontFolder(dir + "/fonts");
     std::string error;
     l.content = engine::Content::load(dir, l.registry, l.shapes, error);
     if (!l.content) {

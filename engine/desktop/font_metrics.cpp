@@ -20,9 +20,28 @@ constexpr const char* kFontFiles[2] = {"/usr/share/fonts/opentype/noto/NotoSansC
                                        "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"};
 constexpr int kFontIndex = 0;
 
+std::string& cutFaceFolder() {
+    static std::string dir;
+    return dir;
+}
+
+// The next code point of well-formed UTF-8 at `i`, moving `i` past it; U+FFFD for a bad byte (a
+// text with one is set in the whole face, which says what it lacks).
+char32_t nextCodePoint(std::string_view s, size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i++]);
+    if (b < 0x80) return b;
+    const int more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
+    if (more < 0 || i + size_t(more) > s.size()) return U'\uFFFD';
+    char32_t c = b & (0x3F >> more);
+    for (int k = 0; k < more; ++k) c = c << 6 | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    return c;
+}
+
 }  // namespace
 
-FontMetrics::FontMetrics() {
+void FontMetrics::setCutFaceFolder(std::string dir) { cutFaceFolder() = std::move(dir); }
+
+FontMetrics::FontMetrics() : m_cutFolder(cutFaceFolder()) {
     if (TTF_Init() == 0)
         m_ttfReady = true;
     else
@@ -30,22 +49,32 @@ FontMetrics::FontMetrics() {
 }
 
 FontMetrics::~FontMetrics() {
-    for (Face& f : m_faces)
-        if (f.font) TTF_CloseFont(f.font);
+    for (Face* set : {m_faces, m_cutFaces})
+        for (int i = 0; i < 2; ++i)
+            if (set[i].font) TTF_CloseFont(set[i].font);
     if (m_ttfReady) TTF_Quit();
 }
 
-TTF_Font* FontMetrics::face(bool bold, int pixelSize, int outline) {
-    Face& f = m_faces[bold ? 1 : 0];
+TTF_Font* FontMetrics::open(Face& f, bool cut, bool bold, int pixelSize, int outline) {
     if (!f.font) {
         if (f.tried || !m_ttfReady) return nullptr;
         f.tried = true;
-        f.font = TTF_OpenFontIndex(kFontFiles[bold ? 1 : 0], pixelSize, kFontIndex);
-        // Without the bold file the titles are set in the regular face.
-        if (!f.font && bold) f.font = TTF_OpenFontIndex(kFontFiles[0], pixelSize, kFontIndex);
-        if (!f.font) {
-            Log::warnOnce("font-missing", fmt::format("text is off: cannot open {}: {}", kFontFiles[0], TTF_GetError()));
-            return nullptr;
+        if (cut) {
+            if (m_cutFolder.empty()) return nullptr;
+            const std::string file = m_cutFolder + (bold ? "/latin-bold.otf" : "/latin-regular.otf");
+            f.font = TTF_OpenFont(file.c_str(), pixelSize);
+            if (!f.font) {
+                Log::warnOnce("font-cut", fmt::format("every text in the whole CJK faces: cannot open {}", file));
+                return nullptr;
+            }
+        } else {
+            f.font = TTF_OpenFontIndex(kFontFiles[bold ? 1 : 0], pixelSize, kFontIndex);
+            // Without the bold file the titles are set in the regular face.
+            if (!f.font && bold) f.font = TTF_OpenFontIndex(kFontFiles[0], pixelSize, kFontIndex);
+            if (!f.font) {
+                Log::warnOnce("font-missing", fmt::format("text is off: cannot open {}: {}", kFontFiles[0], TTF_GetError()));
+                return nullptr;
+            }
         }
         TTF_SetFontHinting(f.font, TTF_HINTING_LIGHT);
         f.pixelSize = pixelSize;
@@ -61,12 +90,31 @@ TTF_Font* FontMetrics::face(bool bold, int pixelSize, int outline) {
     return f.font;
 }
 
-bool FontMetrics::available() { return face(false, m_faces[0].pixelSize > 0 ? m_faces[0].pixelSize : 16, 0) != nullptr; }
+bool FontMetrics::inCutFace(std::string_view utf8, bool bold) {
+    Face& cut = m_cutFaces[bold ? 1 : 0];
+    TTF_Font* f = open(cut, true, bold, cut.pixelSize > 0 ? cut.pixelSize : 16, cut.outline);
+    if (!f) return false;
+    for (size_t i = 0; i < utf8.size();) {
+        const char32_t c = nextCodePoint(utf8, i);
+        if (c < 0x20) continue;  // line breaks and the like are not drawn
+        if (!TTF_GlyphIsProvided32(f, Uint32(c))) return false;
+    }
+    return true;
+}
+
+TTF_Font* FontMetrics::face(std::string_view utf8, bool bold, int pixelSize, int outline) {
+    if (inCutFace(utf8, bold)) return open(m_cutFaces[bold ? 1 : 0], true, bold, pixelSize, outline);
+    return open(m_faces[bold ? 1 : 0], false, bold, pixelSize, outline);
+}
+
+bool FontMetrics::available() {
+    return open(m_faces[0], false, false, m_faces[0].pixelSize > 0 ? m_faces[0].pixelSize : 16, 0) != nullptr;
+}
 
 float FontMetrics::width(std::string_view utf8, float size, bool bold) {
     if (utf8.empty() || size <= 0) return 0;
     const int px = std::max(1, int(std::lround(size)));
-    TTF_Font* f = face(bold, px, 0);
+    TTF_Font* f = face(utf8, bold, px, 0);
     if (!f) return 0;
     m_buffer.assign(utf8);
     int w = 0, h = 0;
@@ -78,8 +126,9 @@ void FontMetrics::breaks(std::string_view utf8, std::vector<uint32_t>& out) { ru
 
 void FontMetrics::missingGlyphs(std::string_view utf8, bool bold, std::vector<char32_t>& out) {
     const std::u32string codes = decodeUtf8(utf8);
+    // Against the whole face: the cut only stands in for it.
     const int px = m_faces[bold ? 1 : 0].pixelSize > 0 ? m_faces[bold ? 1 : 0].pixelSize : 16;
-    TTF_Font* f = face(bold, px, 0);
+    TTF_Font* f = open(m_faces[bold ? 1 : 0], false, bold, px, 0);
     for (char32_t c : codes) {
         if (c == U'\n' || (f && TTF_GlyphIsProvided32(f, Uint32(c)))) continue;
         bool seen = false;

@@ -4,7 +4,10 @@
 // break every text of the game where ICU's line breaker does.
 //
 // Each font file is opened once, as one face whose size and outline are set before each use: the
-// CJK collections are about 20 MB each, and opening one costs milliseconds and megabytes.
+// CJK collections are about 20 MB each, and opening one costs milliseconds and megabytes (FreeType
+// keeps 2.7 MB of each face's tables). A text whose every character a cut of the same face holds
+// (Latin, Greek, Cyrillic: see scripts/subset_fonts.py) is set in the cut, which draws it exactly
+// as the whole face does for a tenth of the memory; the whole face opens only for the others.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,9 +31,15 @@ public:
     void breaks(std::string_view utf8, std::vector<uint32_t>& out) override;
     void missingGlyphs(std::string_view utf8, bool bold, std::vector<char32_t>& out) override;
 
-    // The face at a pixel size and outline (pixels), set up for this use; null when there is no font
-    // (said once in the log). Valid until the next call.
-    _TTF_Font* face(bool bold, int pixelSize, int outline);
+    // Where the cut faces are ("latin-regular.otf", "latin-bold.otf"), for every FontMetrics made
+    // after; without them every text is set in the whole faces.
+    static void setCutFaceFolder(std::string dir);
+
+    // The face for `utf8` at a pixel size and outline (pixels), set up for this use; null when there
+    // is no font (said once in the log). Valid until the next call.
+    _TTF_Font* face(std::string_view utf8, bool bold, int pixelSize, int outline);
+    // Whether `utf8` is set in the cut face.
+    bool inCutFace(std::string_view utf8, bool bold);
     // False once the font could not be opened: no text for the rest of the run.
     bool available();
 
@@ -42,8 +51,12 @@ private:
         bool tried = false;
     };
 
+    _TTF_Font* open(Face& f, bool cut, bool bold, int pixelSize, int outline);
+
     bool m_ttfReady = false;
-    Face m_faces[2];  // regular, bold
+    std::string m_cutFolder;
+    Face m_faces[2];     // the whole faces: regular, bold
+    Face m_cutFaces[2];  // their cuts
     std::string m_buffer;  // a NUL-terminated copy for SDL_ttf
 };
 

@@ -135,4 +135,6 @@ std::vector<Notification> pendingNotificationsIn(const std::string& dataDir) {
 
 std::unique_ptr<TextMetrics> createTextMetrics() { return std::make_unique<FontMetrics>(); }
 
+void setFontFolder(const std::string& dir) { FontMetrics::setCutFaceFolder(dir); }
+
 }  // namespace engine

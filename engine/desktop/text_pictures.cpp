@@ -116,13 +116,13 @@ void TextPictures::rasterise(Picture& p) {
         m_line.assign(p.text, p.breaks[2 * i], p.breaks[2 * i + 1] - p.breaks[2 * i]);
         return m_line.c_str();
     };
-    TTF_Font* face = m_fonts.face(bold, p.pixelSize, 0);
+    TTF_Font* face = m_fonts.face(p.text, bold, p.pixelSize, 0);
     if (!face) return;
     const int ascent = TTF_FontAscent(face);
     for (size_t i = 0; i < n; ++i)
         if (p.breaks[2 * i + 1] > p.breaks[2 * i]) fills[i] = TTF_RenderUTF8_Blended(face, lineText(i), sdlColor(p.color));
     if (p.outline > 0) {
-        TTF_Font* outer = m_fonts.face(bold, p.pixelSize, p.outline);
+        TTF_Font* outer = m_fonts.face(p.text, bold, p.pixelSize, p.outline);
         for (size_t i = 0; outer && i < n; ++i)
             if (fills[i]) outlines[i] = TTF_RenderUTF8_Blended(outer, lineText(i), sdlColor(p.outlineColor));
     }

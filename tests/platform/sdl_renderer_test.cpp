@@ -618,6 +618,48 @@ TEST(LineBreaks, FollowTheRulesOfEachScript) {
     }
 }
 
+// The cut faces set a Latin, Greek or Cyrillic text exactly as the whole faces do, to the pixel; a
+// text with anything else is set in the whole face.
+TEST(FontCoverage, TheCutFacesDrawTheirScriptsAsTheWholeFaces) {
+    struct Sample {
+        const char* text;
+        bool cut;
+    };
+    const Sample samples[] = {{"Daily bonus: claim 1234567890!", true},
+                              {"¡Conviértete en leyenda! «Débutant» Anfänger – Ç œ", true},
+                              {"НАЧИНАЮЩИЙ убийца, ёж; ΕΛΛΑΣ", true},
+                              {"Tiếng Việt → ★ ✓", true},
+                              {"初心者 Beginner", false},
+                              {"초보자", false}};
+    auto picture = [](const char* text, bool bold) {
+        auto r = engine::createOffscreenRenderer(420, 80);
+        engine::TextStyle st;
+        st.size = 30;
+        st.outline = bold;
+        engine::TextFit fit;
+        fit.size = fit.minSize = st.size;
+        engine::TextLayout layout;
+        engine::layoutText(r->textMetrics(), text, 420, 0, fit, layout);
+        r->beginFrame({0, 0, 0, 1});
+        r->drawText(text, layout, {0, 0, 420, 80}, st);
+        RgbImage img;
+        EXPECT_TRUE(r->capture(img));
+        return std::pair{layout.width, img.rgb};
+    };
+    for (const Sample& s : samples)
+        for (bool bold : {false, true}) {
+            engine::FontMetrics::setCutFaceFolder("");
+            const auto whole = picture(s.text, bold);
+            engine::FontMetrics::setCutFaceFolder(std::string(PYXALO_TEST_CONTENT) + "/fonts");
+            engine::FontMetrics fonts;
+            EXPECT_EQ(fonts.inCutFace(s.text, bold), s.cut) << s.text;
+            const auto cut = picture(s.text, bold);
+            EXPECT_EQ(cut.first, whole.first) << s.text << (bold ? " (bold)" : "");
+            EXPECT_TRUE(cut.second == whole.second) << s.text << (bold ? " (bold)" : "") << " draws differently";
+        }
+    engine::FontMetrics::setCutFaceFolder("");
+}
+
 TEST(FontCoverage, EveryScriptOfTheGameIsProvided) {
     const char* text =
         "¡Conviértete en leyenda! Débutant Anfänger Attentäter 初心者 暗殺者 초보자 암살자 初學者 刺客 "

@@ -75,5 +75,8 @@ bool writePngWithAlpha(const Bitmap& image, const std::string& path, std::string
 std::vector<Notification> pendingNotificationsIn(const std::string& dataDir);
 // The text font's measurements and line breaks, as the desktop and headless renderers use them.
 std::unique_ptr<TextMetrics> createTextMetrics();
+// The folder of the cut text faces (Latin, Greek, Cyrillic), for every renderer made after: texts
+// in those scripts are set in them for a tenth of the whole faces' memory.
+void setFontFolder(const std::string& dir);
 
 }  // namespace engine
