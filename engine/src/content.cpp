@@ -402,12 +402,17 @@ void Content::dropSpritePixels(int id) {
     a.pixelsDropped = true;
 }
 
-SpriteAsset Content::spriteAsset(int id, std::optional<Bitmap> image, const std::string& error, const std::string& key) {
+SpriteAsset Content::spriteMeta(int id) const {
     SpriteAsset a;
     a.name = m_spriteNames[size_t(id)];
     const json& d = m_spriteDescs[size_t(id)];
     if (d.contains("ppu") && d["ppu"].is_number()) a.pixelsPerUnit = d["ppu"].get<float>();
     if (d.contains("tinted") && d["tinted"].is_boolean()) a.tinted = d["tinted"].get<bool>();
+    return a;
+}
+
+SpriteAsset Content::spriteAsset(int id, std::optional<Bitmap> image, const std::string& error, const std::string& key) {
+    SpriteAsset a = spriteMeta(id);
     if (image) {
         a.image = std::move(*image);
         m_cache->save(key, a.image);
@@ -425,7 +430,7 @@ const SpriteAsset& Content::sprite(int id) {
         std::string key = m_cache->enabled() ? m_cache->keyFor(m_spriteNames[size_t(id)], d) : std::string();
         Bitmap cached;
         if (m_cache->load(key, cached)) {
-            slot = spriteAsset(id, std::nullopt, {}, key);
+            slot = spriteMeta(id);
             slot->image = std::move(cached);
         } else {
             std::string err;

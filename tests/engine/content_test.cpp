@@ -191,4 +191,14 @@ TEST(GenerateMissing, GivesWhatGeneratingOneByOneGivesAndFillsTheCache) {
     again.content->generateMissing(*again.content->scene(0, error));
     for (auto [isSprite, id] : assets)
         EXPECT_FALSE(isSprite ? again.content->spriteLoaded(id) : again.content->clipLoaded(id));
+    // Each then loads from there as it was made, and a load is not a failure to say.
+    for (auto [isSprite, id] : assets)
+        if (isSprite) {
+            const engine::SpriteAsset& a = again.content->sprite(id);
+            const engine::SpriteAsset& b = reference.content->sprite(id);
+            EXPECT_TRUE(a.image.rgba == b.image.rgba) << a.name;
+            EXPECT_EQ(a.pixelsPerUnit, b.pixelsPerUnit) << a.name;
+            EXPECT_EQ(a.tinted, b.tinted) << a.name;
+        }
+    EXPECT_TRUE(again.logs.empty()) << again.logs.front();
 }

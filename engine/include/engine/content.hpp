@@ -149,6 +149,7 @@ private:
     void sceneAssets(const SceneDesc& scene, std::vector<int>& sprites, std::vector<int>& clips) const;
     SpriteAsset spriteAsset(int id, std::optional<Bitmap> image, const std::string& error, const std::string& key);
     ClipAsset clipAsset(int id, std::optional<Pcm> pcm, const std::string& error, const std::string& key);
+    SpriteAsset spriteMeta(int id) const;  // everything but the pixels
 
     std::string m_dir;
     const ComponentRegistry* m_registry = nullptr;
