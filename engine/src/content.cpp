@@ -269,6 +269,7 @@ std::unique_ptr<Content> Content::load(const std::string& dir, const ComponentRe
     if (!loadAssets("sounds", "sounds", c->m_clipNames, c->m_clipDescs, c->m_clipIds)) return nullptr;
     c->m_sprites.resize(c->m_spriteDescs.size());
     c->m_clips.resize(c->m_clipDescs.size());
+    c->m_clipSeconds.resize(c->m_clipDescs.size(), -1);
 
     // Templates: read every file first, so that templates may refer to one another.
     if (cfg.contains("templates")) {
@@ -493,10 +494,9 @@ const Pcm& Content::clipSamples(int id) {
 
 void Content::dropClipSamples(int id) {
     if (!clipLoaded(id)) return;
-    ClipAsset& a = *m_clips[size_t(id)];
     // Its length stays known without the samples (and without working it out in the middle of play).
-    if (m_clipSeconds.size() < m_clipDescs.size()) m_clipSeconds.resize(m_clipDescs.size(), -1);
-    m_clipSeconds[size_t(id)] = a.pcm.sampleRate > 0 ? double(a.pcm.samples.size()) / a.pcm.sampleRate : 0;
+    m_clipSeconds[size_t(id)] = clipSeconds(id);
+    ClipAsset& a = *m_clips[size_t(id)];
     std::vector<int16_t>().swap(a.pcm.samples);
     a.samplesDropped = true;
 }
@@ -507,7 +507,6 @@ double Content::clipSeconds(int id) {
         const Pcm& pcm = m_clips[size_t(id)]->pcm;
         return pcm.sampleRate > 0 ? double(pcm.samples.size()) / pcm.sampleRate : 0;
     }
-    if (m_clipSeconds.size() < m_clipDescs.size()) m_clipSeconds.resize(m_clipDescs.size(), -1);
     double& seconds = m_clipSeconds[size_t(id)];
     if (seconds < 0) {
         std::string err;

@@ -163,7 +163,7 @@ private:
     std::map<std::string, int> m_spriteIds, m_clipIds;
     std::vector<std::optional<SpriteAsset>> m_sprites;
     std::vector<std::optional<ClipAsset>> m_clips;
-    std::vector<double> m_clipSeconds;  // worked out without synthesis; negative: not yet
+    std::vector<double> m_clipSeconds;  // by clip: worked out without the samples; negative: not yet
     std::unique_ptr<AssetCache> m_cache;
 
     friend class ContentChecker;
