@@ -50,6 +50,7 @@ void SignatureRenderer::setViewport(const RectF& v) {
 }
 
 void SignatureRenderer::endCall(const RectF& box) {
+    mixInto(hash, m_call);
     ++calls;
     if (m_marks) m_marks->calls.push_back({m_call, box});
 }

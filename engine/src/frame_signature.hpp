@@ -67,9 +67,9 @@ private:
             for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
         }
     }
+    // Into the call's own hash; the frame's folds in each call's once it ends.
     template <class... T>
     void mix(const T&... v) {
-        (mixInto(hash, v), ...);
         (mixInto(m_call, v), ...);
     }
     void startCall() { m_call = kSeed; }
