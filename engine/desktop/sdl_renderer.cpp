@@ -523,8 +523,7 @@ void SdlRenderer::setChangedArea(const RectF& area) {
 }
 
 void SdlRenderer::setViewport(const RectF& viewport) {
-    const bool same = m_haveViewport && viewport.x == m_viewport.x && viewport.y == m_viewport.y &&
-                      viewport.w == m_viewport.w && viewport.h == m_viewport.h;
+    const bool same = m_haveViewport && sameRect(viewport, m_viewport);
     if (same) return;  // beginFrame has cleared for this viewport already
     // Either order of beginFrame and setViewport gives the same picture; once something is drawn
     // the viewport only moves the clip.

@@ -87,10 +87,6 @@ Vec2 RenderSystem::toOutput(const View& view, Vec3 p) const {
     return toOutput(Vec2{kReferenceWidth / 2 + (p.x - view.cx) * view.k, kReferenceHeight / 2 - (p.y - view.cy) * view.k});
 }
 
-namespace {
-
-}  // namespace
-
 uint64_t RenderSystem::signature(World& world) {
     Renderer* r = world.renderer();
     if (!r) return 0;
