@@ -1,6 +1,7 @@
 #include "font_metrics.hpp"
 
 #include <SDL_ttf.h>
+#include <unicode/utf8.h>
 
 #include <cmath>
 
@@ -23,18 +24,6 @@ constexpr int kFontIndex = 0;
 std::string& cutFaceFolder() {
     static std::string dir;
     return dir;
-}
-
-// The next code point of well-formed UTF-8 at `i`, moving `i` past it; U+FFFD for a bad byte (a
-// text with one is set in the whole face, which says what it lacks).
-char32_t nextCodePoint(std::string_view s, size_t& i) {
-    const auto b = static_cast<unsigned char>(s[i++]);
-    if (b < 0x80) return b;
-    const int more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
-    if (more < 0 || i + size_t(more) > s.size()) return U'\uFFFD';
-    char32_t c = b & (0x3F >> more);
-    for (int k = 0; k < more; ++k) c = c << 6 | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    return c;
 }
 
 }  // namespace
@@ -94,8 +83,12 @@ bool FontMetrics::inCutFace(std::string_view utf8, bool bold) {
     Face& cut = m_cutFaces[bold ? 1 : 0];
     TTF_Font* f = open(cut, true, bold, cut.pixelSize > 0 ? cut.pixelSize : 16, cut.outline);
     if (!f) return false;
-    for (size_t i = 0; i < utf8.size();) {
-        const char32_t c = nextCodePoint(utf8, i);
+    const int64_t length = int64_t(utf8.size());
+    for (int64_t i = 0; i < length;) {
+        UChar32 c;
+        U8_NEXT(utf8.data(), i, length, c);
+        // An ill-formed sequence goes to the whole face, which says what it lacks.
+        if (c < 0) return false;
         if (c < 0x20) continue;  // line breaks and the like are not drawn
         if (!TTF_GlyphIsProvided32(f, Uint32(c))) return false;
     }
