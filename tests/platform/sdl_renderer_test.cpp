@@ -360,16 +360,21 @@ TEST(ChangedArea, DrawsOnlyThereAndLooksLikeTheWholeFrame) {
         dot.cx = dotX, dot.cy = 20, dot.w = 6, dot.h = 6;
         r.drawSprite(dot);
     };
-    auto renderer = engine::createOffscreenRenderer(200, 120);
+    // Two frames first: scaled and tinted copies are made for a second frame running, and look a
+    // shade unlike SDL's own scaling.
+    auto started = [&] {
+        auto r = engine::createOffscreenRenderer(200, 120);
+        if (!r) return r;
+        r->registerSprite(1, opaque);
+        r->registerSprite(2, soft);
+        for (int i = 0; i < 2; ++i) {
+            draw(*r, 60, 0, 150);
+            r->present();
+        }
+        return r;
+    };
+    auto renderer = started();
     ASSERT_NE(renderer, nullptr);
-    renderer->registerSprite(1, opaque);
-    renderer->registerSprite(2, soft);
-    // Twice first: scaled and tinted copies are made for a second frame running, and look a shade
-    // unlike SDL's own scaling.
-    for (int i = 0; i < 2; ++i) {
-        draw(*renderer, 60, 0, 150);
-        renderer->present();
-    }
     // The moving sprite and the turned one change, and the area says so; the dot moves too, but
     // outside the area said, so it must stay where the last frame had it.
     renderer->setChangedArea({50, 40, 110, 65});
@@ -378,14 +383,8 @@ TEST(ChangedArea, DrawsOnlyThereAndLooksLikeTheWholeFrame) {
     ASSERT_TRUE(renderer->capture(partial));
     renderer->present();
 
-    auto fresh = engine::createOffscreenRenderer(200, 120);
+    auto fresh = started();
     ASSERT_NE(fresh, nullptr);
-    fresh->registerSprite(1, opaque);
-    fresh->registerSprite(2, soft);
-    for (int i = 0; i < 2; ++i) {
-        draw(*fresh, 60, 0, 150);
-        fresh->present();
-    }
     draw(*fresh, 75, 30, 150);  // the dot as the last frame left it
     RgbImage whole;
     ASSERT_TRUE(fresh->capture(whole));
