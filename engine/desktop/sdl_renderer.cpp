@@ -182,6 +182,9 @@ uint8_t from6(uint32_t q) { return uint8_t((q * 255 + 31) / 63); }
 constexpr size_t kLargeVariant = 64 * 64 * 4;
 constexpr uint64_t kLargeVariantFrames = 6;
 
+// Opaque pictures enlarged to at least this many pixels are drawn without a copy (enlargedInPlace).
+constexpr int64_t kEnlargedInPlace = 256 * 256;
+
 }  // namespace
 
 void SdlRenderer::dropVariant(Variant& v) {
@@ -416,6 +419,10 @@ void SdlRenderer::flushLead() {
         const LeadCopy& c = m_lead[i];
         const SDL_Rect src{c.srcX, c.srcY, c.srcW, c.srcH};
         const SDL_FRect dst{c.x, c.y, c.w, c.h};
+        if (c.stretched) {
+            stretchNow(c.texture, src, dst, c.mirror);
+            continue;
+        }
         SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(c.texture, 255);
         SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
@@ -547,6 +554,64 @@ void SdlRenderer::copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst
     SDL_RenderCopyF(m_renderer, t, &src, &dst);
 }
 
+void SdlRenderer::stretch(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, int mirror) {
+    if (m_clearPending && m_leadCount < kMaxLead) {
+        m_lead[m_leadCount++] = {t, src.x, src.y, src.w, src.h, dst.x, dst.y, dst.w, dst.h, 255, 255, 255, true, mirror};
+        return;
+    }
+    flushLead();
+    stretchNow(t, src, dst, mirror);
+}
+
+SDL_Surface* SdlRenderer::targetSurface() const {
+    // A window's renderer draws into the window's surface; an offscreen one into the surface it
+    // was made for, which is then what `m_target` holds.
+    if (SDL_Window* w = SDL_RenderGetWindow(m_renderer)) return SDL_GetWindowSurface(w);
+    return static_cast<SDL_Surface*>(m_target.get());
+}
+
+void SdlRenderer::stretchNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, int mirror) {
+    static_assert(int(SDL_FLIP_HORIZONTAL) == kStretchMirrorX && int(SDL_FLIP_VERTICAL) == kStretchMirrorY);
+    SDL_RenderFlush(m_renderer);  // what came before lies under it
+    SDL_Surface* out = targetSurface();
+    Uint32 format = 0;
+    SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
+    if (out && out->format->format == format && SDL_BYTESPERPIXEL(format) == 4 && SDL_LockSurface(out) == 0) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        const bool read = SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0;
+        if (read) {
+            const SDL_Rect bounds{0, 0, out->w, out->h};
+            SDL_Rect clip = bounds, within{0, 0, 0, 0};
+            if (SDL_RenderIsClipEnabled(m_renderer)) SDL_RenderGetClipRect(m_renderer, &clip);
+            SDL_IntersectRect(&clip, &bounds, &within);
+            // `dst` holds whole pixels (drawSpriteNow rounds its edges).
+            stretchCopy({static_cast<uint8_t*>(pixels), pitch}, {src.x, src.y, src.w, src.h},
+                        {static_cast<uint8_t*>(out->pixels), out->pitch}, {int(dst.x), int(dst.y), int(dst.w), int(dst.h)},
+                        {within.x, within.y, within.w, within.h}, mirror, m_stretchScratch);
+            SDL_UnlockTexture(t);
+        }
+        SDL_UnlockSurface(out);
+        if (read) return;
+    }
+    // Not the target's layout after all: SDL's own scaling, slower but the same picture.
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_RenderCopyExF(m_renderer, t, &src, &dst, 0, nullptr, SDL_RendererFlip(mirror));
+}
+
+bool SdlRenderer::enlargedInPlace(const Sprite& s, const SpriteDraw& d) const {
+    // A large opaque picture drawn bigger than it is (a scene's background) is enlarged straight
+    // into the output: a copy at the drawn size would cost megabytes, and SDL's own scaling is
+    // several times slower.
+    if (!m_software || m_opaqueFormat != SDL_PIXELFORMAT_XRGB8888 || !s.opaque || !s.texture) return false;
+    if (channel(d.tint.r) != 255 || channel(d.tint.g) != 255 || channel(d.tint.b) != 255 || channel(d.tint.a) != 255)
+        return false;
+    const int fw = int(std::lround(d.w)), fh = int(std::lround(d.h));
+    return fw >= s.width && fh >= s.height && (fw != s.width || fh != s.height) && int64_t(fw) * fh >= kEnlargedInPlace;
+}
+
 void SdlRenderer::drawSprite(const SpriteDraw& d) {
     if (backdropCall()) return;
     drawSpriteNow(d);
@@ -564,11 +629,23 @@ void SdlRenderer::drawSpriteNow(const SpriteDraw& d) {
     if (fill <= 0 || d.w <= 0 || d.h <= 0 || d.tint.a <= 0) return;
     const float angle = std::abs(d.angleDeg) < 0.01f ? 0.0f : d.angleDeg;
     const int mirror = angle == 0 ? (d.flipX ? SDL_FLIP_HORIZONTAL : 0) | (d.flipY ? SDL_FLIP_VERTICAL : 0) : 0;
+    const int tw = sprite.width, th = sprite.height;
+    const int srcW = std::clamp(int(std::lround(float(tw) * fill)), 1, tw);
+    if (angle == 0 && enlargedInPlace(sprite, d)) {
+        // The part on screen, read from the picture as it is; stretchNow mirrors it. The edges
+        // are rounded, so that pictures laid side by side leave no gap.
+        const float x0 = std::round(d.cx - d.w / 2), x1 = std::round(d.cx - d.w / 2 + d.w * fill);
+        const float y0 = std::round(d.cy - d.h / 2), y1 = std::round(d.cy + d.h / 2);
+        const SDL_Rect area = viewportClip();
+        if (x1 <= float(area.x) || x0 >= float(area.x + area.w) || y1 <= float(area.y) || y0 >= float(area.y + area.h))
+            return;  // nothing of it in the game's area
+        m_drawnSinceBegin = true;
+        stretch(sprite.texture, {d.flipX ? tw - srcW : 0, 0, srcW, th}, {x0, y0, x1 - x0, y1 - y0}, mirror);
+        return;
+    }
     SDL_Texture* t = spriteTexture(sprite, mirror);
     if (!t) return;
     m_drawnSinceBegin = true;
-    const int tw = sprite.width, th = sprite.height;
-    const int srcW = std::clamp(int(std::lround(float(tw) * fill)), 1, tw);
     // Mirrored, the left part of the picture on screen comes from the right of the source.
     SDL_Rect src{d.flipX ? tw - srcW : 0, 0, srcW, th};
     SDL_FRect dst{d.cx - d.w / 2, d.cy - d.h / 2, d.w * fill, d.h};

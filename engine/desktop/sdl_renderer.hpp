@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "engine/render.hpp"
+#include "stretch_copy.hpp"
 
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
 struct SDL_FRect;
+struct SDL_Surface;
 
 namespace engine {
 
@@ -95,6 +97,8 @@ private:
         int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
         float x = 0, y = 0, w = 0, h = 0;
         uint8_t r = 255, g = 255, b = 255;
+        bool stretched = false;  // enlarged by stretchNow, mirrored by `mirror`
+        int mirror = 0;
     };
     static constexpr size_t kMaxLead = 8;
 
@@ -113,11 +117,17 @@ private:
     // the budget; false when they still do not.
     bool makeRoomForVariant(size_t need);
     void copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, uint8_t r, uint8_t g, uint8_t b);
+    // An opaque picture enlarged onto the output, or held back as a leading copy.
+    void stretch(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, int mirror);
+    // Enlarges straight into the software renderer's target, once what is queued before is drawn.
+    void stretchNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, int mirror);
+    SDL_Surface* targetSurface() const;  // what the software renderer draws into
     void flushLead();
     // Counts a drawing call against the backdrop; true when the call is to be skipped (the kept
     // backdrop stands for it).
     bool backdropCall();
     void drawSpriteNow(const SpriteDraw& d);
+    bool enlargedInPlace(const Sprite& s, const SpriteDraw& d) const;
     void fillRectNow(const RectF& r, Color c);
     void drawTextNow(std::string_view utf8, const TextLayout& layout, const RectF& box, const TextStyle& style);
     void keepBackdrop();
@@ -135,6 +145,7 @@ private:
     size_t m_variantBytes = 0;
     std::vector<uint8_t> m_scratch;   // pixels of the copy being made
     std::vector<uint8_t> m_scratch2;
+    StretchScratch m_stretchScratch;
     LeadCopy m_lead[kMaxLead];
     size_t m_leadCount = 0;
     bool m_clearPending = false;

@@ -6,6 +6,7 @@ set(ENGINE_DESKTOP_SOURCES
   engine/desktop/icu_locale.cpp
   engine/desktop/system_clock.cpp
   engine/desktop/sdl_renderer.cpp
+  engine/desktop/stretch_copy.cpp
   engine/desktop/font_metrics.cpp
   engine/desktop/text_pictures.cpp
   engine/desktop/sdl_window.cpp

@@ -409,6 +409,61 @@ TEST(ChangedArea, DrawsOnlyThereAndLooksLikeTheWholeFrame) {
     EXPECT_NE(pixel(again, 160, 20), pixel(partial, 160, 20)) << "the dot is drawn where it now is";
 }
 
+// A large opaque picture drawn enlarged (a background) is scaled straight onto the output: no copy is
+// kept, pictures laid side by side at fractional places leave no gap for the clear, a mirrored one
+// shows its right side first, nothing lands on the letterbox bars, and a frame said to change only
+// in an area leaves the rest as the last frame had it.
+TEST(EnlargedInPlace, TilesTheAreaWithoutACopyOrAGap) {
+    auto renderer = engine::createOffscreenRenderer(400, 300);
+    ASSERT_NE(renderer, nullptr);
+    auto* sdl = dynamic_cast<engine::SdlRenderer*>(renderer.get());
+    ASSERT_NE(sdl, nullptr);
+    renderer->registerSprite(1, twoColours(40, 30, kRed, kGreen));
+    auto frame = [&](float shift) {
+        renderer->beginFrame(kBlueClear);
+        renderer->setViewport({40, 0, 320, 300});
+        for (int i = 0; i < 2; ++i) {
+            SpriteDraw d;
+            d.sprite = 1;
+            d.w = 200.6f, d.h = 330;  // enlarged five times and more
+            d.cx = 17.7f + shift + d.w * (float(i) + 0.5f), d.cy = 150;
+            d.flipX = i == 1;
+            renderer->drawSprite(d);
+        }
+        RgbImage img;
+        EXPECT_TRUE(renderer->capture(img));
+        renderer->present();
+        return img;
+    };
+    RgbImage img;
+    for (int f = 0; f < 8; ++f) img = frame(0);
+    EXPECT_EQ(sdl->variantBytes(), 0u);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const Rgb p = pixel(img, x, y);
+            if (x < 40 || x >= 360) {
+                ASSERT_EQ(p, kBlack) << x << "," << y;
+            } else {
+                ASSERT_TRUE(p == kRed || p == kGreen) << x << "," << y;
+            }
+        }
+    EXPECT_EQ(pixel(img, 50, 150), kRed);
+    EXPECT_EQ(pixel(img, 210, 150), kGreen);
+    EXPECT_EQ(pixel(img, 225, 150), kGreen) << "the mirrored picture starts with its right side";
+    EXPECT_EQ(pixel(img, 350, 150), kRed);
+
+    // Moved by ten pixels, but said to change only between x 100 and 130.
+    renderer->setChangedArea({100, 0, 30, 300});
+    const RgbImage partial = frame(10);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (x < 97 || x > 132) {
+                ASSERT_EQ(pixel(partial, x, y), pixel(img, x, y)) << x << "," << y;
+            }
+    EXPECT_EQ(pixel(partial, 125, 150), kRed) << "the red half moved right inside the area";
+    EXPECT_EQ(pixel(img, 125, 150), kGreen);
+}
+
 // A tinted or resized sprite is drawn from a copy made for that tint and size once it is asked for
 // in two frames running; the copy looks like what SDL's own tinting and scaling draw.
 struct VariantCase {
@@ -462,7 +517,10 @@ TEST(SpriteVariants, LargeCopiesWaitForASteadySizeKeepToABudgetAndGoWhenUnused) 
     ASSERT_NE(renderer, nullptr);
     auto* sdl = dynamic_cast<engine::SdlRenderer*>(renderer.get());
     ASSERT_NE(sdl, nullptr);
-    for (int id = 1; id <= 10; ++id) renderer->registerSprite(id, twoColours(8, 8, kRed, kGreen));
+    // Half transparent: an opaque picture enlarged this much is drawn without a copy.
+    Bitmap picture = twoColours(8, 8, kRed, kGreen);
+    for (size_t i = 3; i < picture.rgba.size(); i += 4) picture.rgba[i] = 200;
+    for (int id = 1; id <= 10; ++id) renderer->registerSprite(id, picture);
     auto frame = [&](int sprites, float size) {
         renderer->beginFrame({0, 0, 0, 1});
         for (int id = 1; id <= sprites; ++id) {
