@@ -35,16 +35,17 @@ bool canShuffle() {
 }
 
 // How many leading fours of output columns can go by shuffles: enlarged, four output pixels read
-// at most four neighbouring source pixels, all inside [begin, end).
+// at most four neighbouring source pixels. The four loaded lie inside [begin, end): near its end
+// the load starts earlier.
 int planFours(StretchScratch& s, int n, int begin, int end) {
-    if (!canShuffle()) return 0;
+    if (!canShuffle() || end - begin < 4) return 0;
     s.firsts.resize(size_t(n / 4));
     s.shuffles.resize(size_t(n / 4) * 16);
     int fours = 0;
     for (; fours < n / 4; ++fours) {
         const int* c = &s.columns[size_t(4 * fours)];
-        const int first = std::min(c[0], c[3]);
-        if (first < begin || first + 4 > end || std::max(c[0], c[3]) - first > 3) break;
+        const int first = std::min(std::min(c[0], c[3]), end - 4);
+        if (first < begin || std::max(c[0], c[3]) - first > 3) break;
         s.firsts[size_t(fours)] = first;
         for (int j = 0; j < 4; ++j)
             for (int b = 0; b < 4; ++b) s.shuffles[size_t(16 * fours + 4 * j + b)] = uint8_t((c[j] - first) * 4 + b);
