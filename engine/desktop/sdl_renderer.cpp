@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "engine/log.hpp"
+#include "blend_copy.hpp"
 #include "font_metrics.hpp"
 #include "text_pictures.hpp"
 
@@ -581,10 +582,7 @@ void SdlRenderer::stretchNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRec
         int pitch = 0;
         const bool read = SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0;
         if (read) {
-            const SDL_Rect bounds{0, 0, out->w, out->h};
-            SDL_Rect clip = bounds, within{0, 0, 0, 0};
-            if (SDL_RenderIsClipEnabled(m_renderer)) SDL_RenderGetClipRect(m_renderer, &clip);
-            SDL_IntersectRect(&clip, &bounds, &within);
+            const SDL_Rect within = targetClip(out);
             // `dst` holds whole pixels (drawSpriteNow rounds its edges).
             stretchCopy({static_cast<uint8_t*>(pixels), pitch}, {src.x, src.y, src.w, src.h},
                         {static_cast<uint8_t*>(out->pixels), out->pitch}, {int(dst.x), int(dst.y), int(dst.w), int(dst.h)},
@@ -599,6 +597,40 @@ void SdlRenderer::stretchNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRec
     SDL_SetTextureAlphaMod(t, 255);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     SDL_RenderCopyExF(m_renderer, t, &src, &dst, 0, nullptr, SDL_RendererFlip(mirror));
+}
+
+bool SdlRenderer::blendNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst) {
+    // SDL blends one pixel at a time; this four. Only a copy SDL would not scale (its size in
+    // whole pixels, truncated as SDL places it) of an ARGB picture onto the window's XRGB.
+    if (!m_software || m_opaqueFormat != SDL_PIXELFORMAT_XRGB8888 || int(dst.w) != src.w || int(dst.h) != src.h)
+        return false;
+    Uint32 format = 0;
+    int access = 0;
+    if (SDL_QueryTexture(t, &format, &access, nullptr, nullptr) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+        access != SDL_TEXTUREACCESS_STREAMING)
+        return false;
+    SDL_RenderFlush(m_renderer);  // what came before lies under it
+    SDL_Surface* out = targetSurface();
+    if (!out || out->format->format != SDL_PIXELFORMAT_XRGB8888 || SDL_LockSurface(out) != 0) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    const bool read = SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0;
+    if (read) {
+        const SDL_Rect clip = targetClip(out);
+        blendCopy({static_cast<uint8_t*>(pixels), pitch}, {src.x, src.y, src.w, src.h},
+                  {static_cast<uint8_t*>(out->pixels), out->pitch}, int(dst.x), int(dst.y), {clip.x, clip.y, clip.w, clip.h});
+        SDL_UnlockTexture(t);
+    }
+    SDL_UnlockSurface(out);
+    return read;
+}
+
+SDL_Rect SdlRenderer::targetClip(const SDL_Surface* out) const {
+    const SDL_Rect bounds{0, 0, out->w, out->h};
+    SDL_Rect clip = bounds, within{0, 0, 0, 0};
+    if (SDL_RenderIsClipEnabled(m_renderer)) SDL_RenderGetClipRect(m_renderer, &clip);
+    SDL_IntersectRect(&clip, &bounds, &within);
+    return within;
 }
 
 bool SdlRenderer::enlargedInPlace(const Sprite& s, const SpriteDraw& d) const {
@@ -697,6 +729,7 @@ void SdlRenderer::drawSpriteNow(const SpriteDraw& d) {
             return;
         }
         flushLead();
+        if (r == 255 && g == 255 && b == 255 && a == 255 && blendNow(t, src, dst)) return;
         SDL_SetTextureColorMod(t, r, g, b);
         SDL_SetTextureAlphaMod(t, a);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

@@ -122,6 +122,10 @@ private:
     // Enlarges straight into the software renderer's target, once what is queued before is drawn.
     void stretchNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, int mirror);
     SDL_Surface* targetSurface() const;  // what the software renderer draws into
+    SDL_Rect targetClip(const SDL_Surface* out) const;  // the renderer's clip, within `out`
+    // Blends an untinted copy straight into the software renderer's target; false when it is not
+    // one this can draw (SDL draws it then).
+    bool blendNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst);
     void flushLead();
     // Counts a drawing call against the backdrop; true when the call is to be skipped (the kept
     // backdrop stands for it).

@@ -1,0 +1,77 @@
+#include "blend_copy.hpp"
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+uint32_t blendPixel(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t weight = shift == 24 ? 255 : a;
+        const uint32_t c = (((s >> shift) & 255) * weight >> 8) + (((d >> shift) & 255) * (255 - a) >> 8);
+        out |= std::min<uint32_t>(c, 255) << shift;
+    }
+    return out;
+}
+
+#if defined(__SSE2__)
+// Two pixels widened to 16 bits a channel, blended.
+__m128i blendTwo(__m128i s, __m128i d) {
+    // Each pixel's alpha in all four of its lanes; the source's weight for the alpha lane is 255.
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i sw = _mm_or_si128(a, alphaLanes);
+    const __m128i dw = _mm_xor_si128(a, _mm_set1_epi16(255));
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, sw), 8), _mm_srli_epi16(_mm_mullo_epi16(d, dw), 8));
+}
+
+void blendRow(const uint32_t* s, uint32_t* d, int n) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i sa = _mm_and_si128(sp, alpha);
+        const __m128i clear = _mm_cmpeq_epi32(sa, zero), solid = _mm_cmpeq_epi32(sa, alpha);
+        const int clearMask = _mm_movemask_epi8(clear), solidMask = _mm_movemask_epi8(solid);
+        if (clearMask == 0xffff) continue;  // nothing of these four shows
+        if (solidMask == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sp);
+            continue;
+        }
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i lo = blendTwo(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
+        const __m128i hi = blendTwo(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
+        __m128i out = _mm_packus_epi16(lo, hi);
+        out = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(clear, solid), out),
+                           _mm_or_si128(_mm_and_si128(clear, dp), _mm_and_si128(solid, sp)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+    }
+    for (; i < n; ++i) d[i] = blendPixel(s[i], d[i]);
+}
+#else
+void blendRow(const uint32_t* s, uint32_t* d, int n) {
+    for (int i = 0; i < n; ++i) d[i] = blendPixel(s[i], d[i]);
+}
+#endif
+
+}  // namespace
+
+void blendCopy(const PixelRows& src, const PixelBox& from, const PixelRows& dst, int x, int y, const PixelBox& clip) {
+    const int x0 = std::max(x, clip.x), x1 = std::min(x + from.w, clip.x + clip.w);
+    const int y0 = std::max(y, clip.y), y1 = std::min(y + from.h, clip.y + clip.h);
+    if (x1 <= x0 || y1 <= y0) return;
+    for (int row = y0; row < y1; ++row)
+        blendRow(src.row(from.y + row - y) + from.x + (x0 - x), dst.row(row) + x0, x1 - x0);
+}
+
+}  // namespace engine
