@@ -3,6 +3,11 @@
 #include <SDL_ttf.h>
 #include <unicode/utf8.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 
 #include <fmt/format.h>
@@ -39,9 +44,43 @@ FontMetrics::FontMetrics() : m_cutFolder(cutFaceFolder()) {
 
 FontMetrics::~FontMetrics() {
     for (Face* set : {m_faces, m_cutFaces})
-        for (int i = 0; i < 2; ++i)
-            if (set[i].font) TTF_CloseFont(set[i].font);
+        for (int i = 0; i < 2; ++i) close(set[i]);
     if (m_ttfReady) TTF_Quit();
+}
+
+bool FontMetrics::openFile(Face& f, const char* file, int pixelSize, int index, bool mapped) {
+    if (!mapped) {
+        f.font = TTF_OpenFontIndex(file, pixelSize, index);
+        return f.font != nullptr;
+    }
+    // FreeType reads a face from a file in small pieces, each a seek and a read: some 7,000 system
+    // calls for the menu's first frame in the cut faces. From a mapping it reads memory. (Not the
+    // whole faces: the pages of their 20 MB that FreeType touches would then count as resident.)
+    const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    void* map = MAP_FAILED;
+    if (fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= INT32_MAX)
+        map = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (map == MAP_FAILED) return false;
+    SDL_RWops* rw = SDL_RWFromConstMem(map, int(st.st_size));
+    f.font = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, index) : nullptr;
+    if (!f.font) {
+        munmap(map, size_t(st.st_size));
+        return false;
+    }
+    f.mapped = map;
+    f.mappedSize = size_t(st.st_size);
+    return true;
+}
+
+void FontMetrics::close(Face& f) {
+    if (f.font) TTF_CloseFont(f.font);  // before the mapping it reads from
+    if (f.mapped) munmap(f.mapped, f.mappedSize);
+    f.font = nullptr;
+    f.mapped = nullptr;
+    f.mappedSize = 0;
 }
 
 TTF_Font* FontMetrics::open(Face& f, bool cut, bool bold, int pixelSize, int outline) {
@@ -51,16 +90,14 @@ TTF_Font* FontMetrics::open(Face& f, bool cut, bool bold, int pixelSize, int out
         if (cut) {
             if (m_cutFolder.empty()) return nullptr;
             const std::string file = m_cutFolder + (bold ? "/latin-bold.otf" : "/latin-regular.otf");
-            f.font = TTF_OpenFont(file.c_str(), pixelSize);
-            if (!f.font) {
+            if (!openFile(f, file.c_str(), pixelSize, 0, true)) {
                 Log::warnOnce("font-cut", fmt::format("every text in the whole CJK faces: cannot open {}", file));
                 return nullptr;
             }
         } else {
-            f.font = TTF_OpenFontIndex(kFontFiles[bold ? 1 : 0], pixelSize, kFontIndex);
             // Without the bold file the titles are set in the regular face.
-            if (!f.font && bold) f.font = TTF_OpenFontIndex(kFontFiles[0], pixelSize, kFontIndex);
-            if (!f.font) {
+            if (!openFile(f, kFontFiles[bold ? 1 : 0], pixelSize, kFontIndex, false) &&
+                !(bold && openFile(f, kFontFiles[0], pixelSize, kFontIndex, false))) {
                 Log::warnOnce("font-missing", fmt::format("text is off: cannot open {}: {}", kFontFiles[0], TTF_GetError()));
                 return nullptr;
             }

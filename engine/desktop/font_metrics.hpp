@@ -49,9 +49,17 @@ private:
         int pixelSize = 0;
         int outline = 0;
         bool tried = false;
+        // The font file mapped into memory (the cut faces), which FreeType then reads without a
+        // system call.
+        void* mapped = nullptr;
+        size_t mappedSize = 0;
     };
 
     _TTF_Font* open(Face& f, bool cut, bool bold, int pixelSize, int outline);
+    // Opens face `index` of `file` into `f`, from a mapping of the file when `mapped`; false when it
+    // cannot be.
+    static bool openFile(Face& f, const char* file, int pixelSize, int index, bool mapped);
+    static void close(Face& f);
 
     bool m_ttfReady = false;
     std::string m_cutFolder;
