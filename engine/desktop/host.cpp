@@ -19,6 +19,7 @@
 #include "sdl_audio.hpp"
 #include "sdl_window.hpp"
 #include "system_clock.hpp"
+#include "vsync_watch.hpp"
 #include "window_state.hpp"
 
 namespace engine {
@@ -58,9 +59,12 @@ public:
     }
 
     void pace(bool presented) override {
-        if (presented && m_window->vsync()) return;
-        // Without vsync, cap at 60 frames a second.
         using clock = std::chrono::steady_clock;
+        if (presented && m_vsync.waits()) {
+            if (!m_vsync.presented(clock::now())) return;
+            Log::info("presenting does not wait for the display: frames are capped at 60 a second");
+        }
+        // Without vsync, cap at 60 frames a second.
         auto next = m_last + std::chrono::microseconds(16667);
         auto now = clock::now();
         if (next > now) std::this_thread::sleep_until(next);
@@ -71,6 +75,7 @@ public:
 
 private:
     std::unique_ptr<SdlWindow> m_window;
+    VsyncWatch m_vsync{m_window->vsync()};
     std::string m_geometryFile;
     std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
 };

@@ -63,20 +63,6 @@ bool useSoftware(RendererChoice choice) {
     return !glIsHardware();
 }
 
-// Whether presenting really waits for the display. Drivers and SDL's simulated vsync may claim it
-// and not do it (a software GL or an X server without a refresh rate), which would let the game
-// spin a core: four black frames at 60 Hz take at least 50 ms when the wait is real.
-bool presentWaits(SDL_Renderer* renderer) {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    const Uint64 start = SDL_GetPerformanceCounter();
-    for (int i = 0; i < 4; ++i) {
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
-    }
-    const double ms = double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
-    return ms >= 25.0;
-}
-
 }  // namespace
 
 bool parseRendererChoice(std::string_view text, RendererChoice& out) {
@@ -174,7 +160,7 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const WindowOptions& options, std::
     SDL_GetRendererInfo(renderer, &info);
 
     std::unique_ptr<SdlWindow> self(new SdlWindow());
-    self->m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && presentWaits(renderer);
+    self->m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     self->m_software = usedSoftware;
     self->m_window = window;
     self->m_renderer = std::make_unique<SdlRenderer>(renderer, std::shared_ptr<void>(window, raw),

@@ -49,7 +49,8 @@ public:
 
     // The window's renderer; handed out once (null afterwards). It may outlive the window object.
     std::unique_ptr<Renderer> takeRenderer();
-    // True when presenting waits for the display; otherwise the caller caps the frame rate.
+    // True when the renderer says presenting waits for the display (VsyncWatch checks that it
+    // does); otherwise the caller caps the frame rate.
     bool vsync() const { return m_vsync; }
     bool softwareRenderer() const { return m_software; }
 
