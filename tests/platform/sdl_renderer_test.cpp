@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <ostream>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/desktop/font_metrics.hpp"
 #include "engine/desktop/sdl_renderer.hpp"
 #include "engine/desktop/offscreen_renderer.hpp"
+#include "engine/desktop/sdl_window.hpp"
 #include "engine/render.hpp"
 
 namespace {
@@ -462,6 +464,53 @@ TEST(EnlargedInPlace, TilesTheAreaWithoutACopyOrAGap) {
             }
     EXPECT_EQ(pixel(partial, 125, 150), kRed) << "the red half moved right inside the area";
     EXPECT_EQ(pixel(img, 125, 150), kGreen);
+}
+
+// A window's renderer draws into the window's own surface, and the game's own blits (the enlarged
+// background, the blended sprites) land there as they do offscreen. SDL's dummy video driver gives a
+// window whose surface has the X11 layout.
+TEST(WindowRenderer, DrawsAsTheOffscreenRendererDoes) {
+    const char* before = std::getenv("SDL_VIDEODRIVER");
+    const std::string kept = before ? before : "";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    engine::WindowOptions options;
+    options.renderer = engine::RendererChoice::Software;
+    std::string error;
+    auto window = engine::SdlWindow::create(options, error);
+    if (before) setenv("SDL_VIDEODRIVER", kept.c_str(), 1);
+    else unsetenv("SDL_VIDEODRIVER");
+    ASSERT_NE(window, nullptr) << error;
+    std::unique_ptr<engine::Renderer> onScreen = window->takeRenderer();
+    auto offscreen = engine::createOffscreenRenderer(onScreen->outputWidth(), onScreen->outputHeight());
+    ASSERT_NE(offscreen, nullptr);
+    Bitmap soft = twoColours(24, 24, kWhite, kBlue);
+    for (size_t i = 3; i < soft.rgba.size(); i += 4) soft.rgba[i] = uint8_t(i % 256);
+    auto draw = [&](engine::Renderer& r) {
+        r.registerSprite(1, twoColours(40, 30, kRed, kGreen));
+        r.registerSprite(2, soft);
+        r.beginFrame(kBlueClear);
+        const float w = float(r.outputWidth()) * 0.61f, h = float(r.outputHeight());
+        for (int i = 0; i < 2; ++i) {
+            SpriteDraw back;
+            back.sprite = 1;
+            back.w = w, back.h = h;
+            back.cx = 3.3f + w * (float(i) + 0.5f), back.cy = h / 2;
+            back.flipX = i == 1;
+            r.drawSprite(back);
+        }
+        SpriteDraw dot;
+        dot.sprite = 2;
+        dot.cx = 100, dot.cy = 100, dot.w = 24, dot.h = 24;
+        r.drawSprite(dot);
+        RgbImage img;
+        EXPECT_TRUE(r.capture(img));
+        r.present();
+        return img;
+    };
+    const RgbImage a = draw(*onScreen), b = draw(*offscreen);
+    ASSERT_EQ(a.rgb.size(), b.rgb.size());
+    EXPECT_TRUE(a.rgb == b.rgb);
+    EXPECT_EQ(pixel(a, 10, 10), kRed);
 }
 
 // A tinted or resized sprite is drawn from a copy made for that tint and size once it is asked for
