@@ -577,6 +577,18 @@ void Content::generateMissing(const SceneDesc& scene) {
         if (!m_cache->has(key, true)) jobs.push_back({id, false, std::move(key), {}, {}, {}});
     }
     if (jobs.empty()) return;
+    // The longest first, so that no thread starts one when the others are done: a piece of music
+    // takes as long as a third of the menu's sprites together (30 ms of 60 when it went last).
+    auto cost = [&](const Job& j) {
+        const json& d = j.isSprite ? m_spriteDescs[size_t(j.id)] : m_clipDescs[size_t(j.id)];
+        auto number = [&](const char* key, double fallback) {
+            return d.is_object() && d.contains(key) && d[key].is_number() ? d[key].get<double>() : fallback;
+        };
+        if (j.isSprite) return number("w", 64) * number("h", 64);
+        if (d.is_object() && d.contains("music")) return 1e12;
+        return number("duration", 1) * 22050;
+    };
+    std::stable_sort(jobs.begin(), jobs.end(), [&](const Job& a, const Job& b) { return cost(a) > cost(b); });
     // Rasterising and synthesising read only their own description, so they run side by side; the
     // results go into memory and the cache on this thread.
     std::atomic<size_t> next{0};
