@@ -571,27 +571,35 @@ SDL_Surface* SdlRenderer::targetSurface() const {
     return static_cast<SDL_Surface*>(m_target.get());
 }
 
-void SdlRenderer::stretchNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, int mirror) {
-    static_assert(int(SDL_FLIP_HORIZONTAL) == kStretchMirrorX && int(SDL_FLIP_VERTICAL) == kStretchMirrorY);
+template <class Blit>
+bool SdlRenderer::blitIntoTarget(SDL_Texture* t, uint32_t targetFormat, Blit&& blit) {
     SDL_RenderFlush(m_renderer);  // what came before lies under it
     SDL_Surface* out = targetSurface();
+    if (!out || out->format->format != targetFormat || SDL_LockSurface(out) != 0) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    const bool read = SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0;
+    if (read) {
+        const SDL_Rect clip = targetClip(out);
+        blit(PixelRows{static_cast<uint8_t*>(pixels), pitch}, PixelRows{static_cast<uint8_t*>(out->pixels), out->pitch},
+             PixelBox{clip.x, clip.y, clip.w, clip.h});
+        SDL_UnlockTexture(t);
+    }
+    SDL_UnlockSurface(out);
+    return read;
+}
+
+void SdlRenderer::stretchNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, int mirror) {
+    static_assert(int(SDL_FLIP_HORIZONTAL) == kStretchMirrorX && int(SDL_FLIP_VERTICAL) == kStretchMirrorY);
     Uint32 format = 0;
     SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
-    if (out && out->format->format == format && SDL_BYTESPERPIXEL(format) == 4 && SDL_LockSurface(out) == 0) {
-        void* pixels = nullptr;
-        int pitch = 0;
-        const bool read = SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0;
-        if (read) {
-            const SDL_Rect within = targetClip(out);
-            // `dst` holds whole pixels (drawSpriteNow rounds its edges).
-            stretchCopy({static_cast<uint8_t*>(pixels), pitch}, {src.x, src.y, src.w, src.h},
-                        {static_cast<uint8_t*>(out->pixels), out->pitch}, {int(dst.x), int(dst.y), int(dst.w), int(dst.h)},
-                        {within.x, within.y, within.w, within.h}, mirror, m_stretchScratch);
-            SDL_UnlockTexture(t);
-        }
-        SDL_UnlockSurface(out);
-        if (read) return;
-    }
+    // `dst` holds whole pixels (drawSpriteNow rounds its edges).
+    if (SDL_BYTESPERPIXEL(format) == 4 &&
+        blitIntoTarget(t, format, [&](const PixelRows& from, const PixelRows& to, const PixelBox& clip) {
+            stretchCopy(from, {src.x, src.y, src.w, src.h}, to, {int(dst.x), int(dst.y), int(dst.w), int(dst.h)}, clip,
+                        mirror, m_stretchScratch);
+        }))
+        return;
     // Not the target's layout after all: SDL's own scaling, slower but the same picture.
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
@@ -609,20 +617,9 @@ bool SdlRenderer::blendNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect&
     if (SDL_QueryTexture(t, &format, &access, nullptr, nullptr) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
         access != SDL_TEXTUREACCESS_STREAMING)
         return false;
-    SDL_RenderFlush(m_renderer);  // what came before lies under it
-    SDL_Surface* out = targetSurface();
-    if (!out || out->format->format != SDL_PIXELFORMAT_XRGB8888 || SDL_LockSurface(out) != 0) return false;
-    void* pixels = nullptr;
-    int pitch = 0;
-    const bool read = SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0;
-    if (read) {
-        const SDL_Rect clip = targetClip(out);
-        blendCopy({static_cast<uint8_t*>(pixels), pitch}, {src.x, src.y, src.w, src.h},
-                  {static_cast<uint8_t*>(out->pixels), out->pitch}, int(dst.x), int(dst.y), {clip.x, clip.y, clip.w, clip.h});
-        SDL_UnlockTexture(t);
-    }
-    SDL_UnlockSurface(out);
-    return read;
+    return blitIntoTarget(t, SDL_PIXELFORMAT_XRGB8888, [&](const PixelRows& from, const PixelRows& to, const PixelBox& clip) {
+        blendCopy(from, {src.x, src.y, src.w, src.h}, to, int(dst.x), int(dst.y), clip);
+    });
 }
 
 SDL_Rect SdlRenderer::targetClip(const SDL_Surface* out) const {

@@ -123,6 +123,10 @@ private:
     void stretchNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, int mirror);
     SDL_Surface* targetSurface() const;  // what the software renderer draws into
     SDL_Rect targetClip(const SDL_Surface* out) const;  // the renderer's clip, within `out`
+    // Calls blit(texture's pixels, target's pixels, clip) once what SDL has queued is drawn; false
+    // when the target is not in `targetFormat` or either cannot be locked (nothing is drawn then).
+    template <class Blit>
+    bool blitIntoTarget(SDL_Texture* t, uint32_t targetFormat, Blit&& blit);
     // Blends an untinted copy straight into the software renderer's target; false when it is not
     // one this can draw (SDL draws it then).
     bool blendNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst);
