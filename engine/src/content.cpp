@@ -561,6 +561,7 @@ void Content::generateMissing(const SceneDesc& scene) {
         std::string key, error;
         std::optional<Bitmap> image;
         std::optional<Pcm> pcm;
+        double cost = 0;
     };
     std::vector<Job> jobs;
     std::vector<bool> seenSprite(m_sprites.size()), seenClip(m_clips.size());
@@ -588,7 +589,8 @@ void Content::generateMissing(const SceneDesc& scene) {
         if (d.is_object() && d.contains("music")) return 1e12;
         return number("duration", 1) * 22050;
     };
-    std::stable_sort(jobs.begin(), jobs.end(), [&](const Job& a, const Job& b) { return cost(a) > cost(b); });
+    for (Job& j : jobs) j.cost = cost(j);
+    std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.cost > b.cost; });
     // Rasterising and synthesising read only their own description, so they run side by side; the
     // results go into memory and the cache on this thread.
     std::atomic<size_t> next{0};
