@@ -17,29 +17,11 @@
 #include <fmt/format.h>
 
 #include "engine/log.hpp"
+#include "program_path.hpp"
 
 extern char** environ;
 
 namespace engine {
-
-namespace {
-
-bool onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    if (!path) return false;
-    std::string_view rest(path);
-    while (!rest.empty()) {
-        const size_t colon = rest.find(':');
-        const std::string_view dir = rest.substr(0, colon);
-        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-        if (dir.empty()) continue;
-        const std::string full = fmt::format("{}/{}", dir, program);
-        if (::access(full.c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 DesktopDevice::DesktopDevice(std::string dataDir, const Clock& clock, std::string appName)
     : m_notifications(std::move(dataDir), clock), m_timerPrefix(std::move(appName) + "-reminder-") {}

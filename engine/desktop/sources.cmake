@@ -16,6 +16,7 @@ set(ENGINE_DESKTOP_SOURCES
   engine/desktop/png_file.cpp
   engine/desktop/sdl_audio.cpp
   engine/desktop/desktop_device.cpp
+  engine/desktop/program_path.cpp
   engine/desktop/notification_list.cpp
   engine/desktop/utf8.cpp
   engine/desktop/offscreen_renderer.cpp
