@@ -11,9 +11,12 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 #include <fmt/format.h>
 
 #include "engine/log.hpp"
+#include "program_path.hpp"
 #include "sdl_gamepads.hpp"
 #include "sdl_renderer.hpp"
 
@@ -54,6 +57,53 @@ bool glIsHardware() {
     return hardware;
 }
 
+bool isSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// SDL's set-up asks libdbus for the session bus (to hold off the screensaver). With no address
+// given, no user bus listening and no dbus-launch to start one, libdbus can only fail, and it
+// forks this process to find that out: 10 ms of every start under a bare X server.
+bool noSessionBus() {
+    if (isSet("DBUS_SESSION_BUS_ADDRESS")) return false;
+    std::error_code ec;
+    if (isSet("XDG_RUNTIME_DIR") && std::filesystem::exists(std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "bus", ec))
+        return false;
+    return !onPath("dbus-launch") && ::access("/usr/bin/dbus-launch", X_OK) != 0;
+}
+
+// An environment variable set for the length of a scope; what was there before comes back after.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (m_old) ::setenv(m_name, m_old->c_str(), 1);
+        else ::unsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// Starts SDL's video, which reads both variables only here; the programs the game starts later see
+// the environment it was given. The game reads keys and never typed text, so X's input method
+// needs no compose table: parsing the locale's took 15 ms of every start, and with one a dead key
+// was swallowed instead of reaching the game. Where the session bus cannot be reached, an address
+// that fails at once gives libdbus the same answer without the fork, and SDL does not ask again.
+int initVideo() {
+    const ScopedEnv compose("XCOMPOSEFILE", "/dev/null");
+    std::optional<ScopedEnv> bus;
+    if (noSessionBus()) bus.emplace("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+    return SDL_InitSubSystem(SDL_INIT_VIDEO);
+}
+
 bool useSoftware(RendererChoice choice) {
     if (choice == RendererChoice::Software) return true;
     if (choice == RendererChoice::Gpu) return false;
@@ -76,19 +126,15 @@ bool parseRendererChoice(std::string_view text, RendererChoice& out) {
 std::unique_ptr<SdlWindow> SdlWindow::create(const WindowOptions& options, std::string& error) {
     const char* requested = std::getenv("SDL_VIDEODRIVER");
     const bool chosen = requested && *requested;
-    auto set = [](const char* name) {
-        const char* v = std::getenv(name);
-        return v && *v;
-    };
     std::error_code ec;
     // Checked before SDL looks, which would otherwise fall back to its offscreen driver (a window
     // nobody sees) after the display libraries print their own complaints.
-    if (!chosen && !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !std::filesystem::exists("/dev/dri/card0", ec)) {
+    if (!chosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !std::filesystem::exists("/dev/dri/card0", ec)) {
         error = "no display to open a window on (DISPLAY is not set)";
         return nullptr;
     }
-    if (!chosen && set("DISPLAY") && !set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!chosen && isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (initVideo() != 0) {
         error = fmt::format("no display to open a window on ({})", SDL_GetError());
         return nullptr;
     }

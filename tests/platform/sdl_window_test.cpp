@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "engine/desktop/sdl_window.hpp"
 
@@ -55,6 +58,33 @@ TEST(RendererChoice, ParsesTheCommandLineWords) {
     EXPECT_EQ(c, engine::RendererChoice::Gpu);
     EXPECT_FALSE(engine::parseRendererChoice("GL", c));
     EXPECT_EQ(c, engine::RendererChoice::Gpu);
+}
+
+std::optional<std::string> env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+}
+
+// Opening a window changes variables for SDL's own set-up only: the programs the game starts
+// afterwards (a picture viewer, the reminder timers) must see what the player's session gave.
+TEST(SdlWindowCreate, LeavesTheEnvironmentAsItWas) {
+    const auto driver = env("SDL_VIDEODRIVER");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    for (const std::optional<std::string>& compose : {std::optional<std::string>(), std::optional<std::string>("/home/p/.XCompose")}) {
+        if (compose) setenv("XCOMPOSEFILE", compose->c_str(), 1);
+        else unsetenv("XCOMPOSEFILE");
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        engine::WindowOptions options;
+        options.renderer = engine::RendererChoice::Software;
+        std::string error;
+        auto window = engine::SdlWindow::create(options, error);
+        EXPECT_NE(window, nullptr) << error;
+        EXPECT_EQ(env("XCOMPOSEFILE"), compose);
+        EXPECT_EQ(env("DBUS_SESSION_BUS_ADDRESS"), std::nullopt);
+    }
+    unsetenv("XCOMPOSEFILE");
+    if (driver) setenv("SDL_VIDEODRIVER", driver->c_str(), 1);
+    else unsetenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace
