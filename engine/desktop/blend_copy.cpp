@@ -23,7 +23,49 @@ uint32_t blendPixel(uint32_t s, uint32_t d) {
     return out;
 }
 
+uint32_t tintPixel(uint32_t s, uint32_t d, const PixelTint& t) {
+    const uint32_t a = (s >> 24) * t.a / 255;
+    uint32_t out = 0;
+    const uint32_t mods[3] = {t.b, t.g, t.r};
+    for (int i = 0; i < 3; ++i) {
+        const int shift = 8 * i;
+        const uint32_t c = ((s >> shift) & 255) * mods[i] / 255 * a / 255;
+        out |= (c + (255 - a) * ((d >> shift) & 255) / 255) << shift;
+    }
+    return out;
+}
+
 #if defined(__SSE2__)
+// x / 255 rounded down, for every x a product of two bytes can be.
+__m128i div255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Two pixels widened to 16 bits a channel, tinted and blended; `mod` holds the tint in each
+// pixel's lanes.
+__m128i tintTwo(__m128i s, __m128i d, __m128i mod) {
+    s = div255(_mm_mullo_epi16(s, mod));
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i colour = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    s = div255(_mm_mullo_epi16(s, a));
+    const __m128i under = div255(_mm_mullo_epi16(d, _mm_xor_si128(a, _mm_set1_epi16(255))));
+    return _mm_and_si128(_mm_add_epi16(s, under), colour);
+}
+
+void tintRow(const uint32_t* s, uint32_t* d, int n, const PixelTint& t) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mod = _mm_set_epi16(t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i lo = tintTwo(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), mod);
+        const __m128i hi = tintTwo(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), mod);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    }
+    for (; i < n; ++i) d[i] = tintPixel(s[i], d[i], t);
+}
+
 // Two pixels widened to 16 bits a channel, blended.
 __m128i blendTwo(__m128i s, __m128i d) {
     // Each pixel's alpha in all four of its lanes; the source's weight for the alpha lane is 255.
@@ -62,16 +104,25 @@ void blendRow(const uint32_t* s, uint32_t* d, int n) {
 void blendRow(const uint32_t* s, uint32_t* d, int n) {
     for (int i = 0; i < n; ++i) d[i] = blendPixel(s[i], d[i]);
 }
+
+void tintRow(const uint32_t* s, uint32_t* d, int n, const PixelTint& t) {
+    for (int i = 0; i < n; ++i) d[i] = tintPixel(s[i], d[i], t);
+}
 #endif
 
 }  // namespace
 
-void blendCopy(const PixelRows& src, const PixelBox& from, const PixelRows& dst, int x, int y, const PixelBox& clip) {
+void blendCopy(const PixelRows& src, const PixelBox& from, const PixelRows& dst, int x, int y, const PixelBox& clip,
+               const PixelTint& tint) {
     const int x0 = std::max(x, clip.x), x1 = std::min(x + from.w, clip.x + clip.w);
     const int y0 = std::max(y, clip.y), y1 = std::min(y + from.h, clip.y + clip.h);
     if (x1 <= x0 || y1 <= y0) return;
-    for (int row = y0; row < y1; ++row)
-        blendRow(src.row(from.y + row - y) + from.x + (x0 - x), dst.row(row) + x0, x1 - x0);
+    const bool tinted = !tint.none();
+    for (int row = y0; row < y1; ++row) {
+        const uint32_t* s = src.row(from.y + row - y) + from.x + (x0 - x);
+        if (tinted) tintRow(s, dst.row(row) + x0, x1 - x0, tint);
+        else blendRow(s, dst.row(row) + x0, x1 - x0);
+    }
 }
 
 }  // namespace engine

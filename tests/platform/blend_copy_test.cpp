@@ -37,12 +37,13 @@ struct BlendCase {
     int w, h;          // the picture
     int x, y;          // where it goes
     SDL_Rect clip;     // of the 24 x 16 output
+    engine::PixelTint tint = {};
 };
 void PrintTo(const BlendCase& c, std::ostream* os) { *os << c.name; }
 
 class BlendCopyTest : public ::testing::TestWithParam<BlendCase> {};
 
-// The output is exactly what SDL's own alpha blit of the picture makes.
+// The output is exactly what SDL's own alpha blit of the picture makes, tinted as SDL tints.
 TEST_P(BlendCopyTest, MatchesSdlsOwnBlend) {
     const BlendCase& c = GetParam();
     SurfacePtr pic = surface(c.w, c.h, SDL_PIXELFORMAT_ARGB8888);
@@ -53,11 +54,13 @@ TEST_P(BlendCopyTest, MatchesSdlsOwnBlend) {
     SDL_memcpy(sdls->pixels, ours->pixels, size_t(ours->pitch) * size_t(ours->h));
 
     SDL_SetSurfaceBlendMode(pic.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceColorMod(pic.get(), c.tint.r, c.tint.g, c.tint.b);
+    SDL_SetSurfaceAlphaMod(pic.get(), c.tint.a);
     SDL_SetClipRect(sdls.get(), &c.clip);
     SDL_Rect at{c.x, c.y, c.w, c.h};
     ASSERT_EQ(SDL_BlitSurface(pic.get(), nullptr, sdls.get(), &at), 0);
     engine::blendCopy(rows(pic.get()), {0, 0, c.w, c.h}, rows(ours.get()), c.x, c.y,
-                      {c.clip.x, c.clip.y, c.clip.w, c.clip.h});
+                      {c.clip.x, c.clip.y, c.clip.w, c.clip.h}, c.tint);
 
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 24; ++x) {
@@ -71,7 +74,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, BlendCopyTest,
                                            BlendCase{"narrowerThanFour", 3, 5, 1, 1, {0, 0, 24, 16}},
                                            BlendCase{"oddWidth", 9, 7, 5, 3, {0, 0, 24, 16}},
                                            BlendCase{"clipped", 20, 12, 2, 2, {5, 4, 7, 5}},
-                                           BlendCase{"pastTheEdges", 30, 20, -4, -3, {0, 0, 24, 16}}),
+                                           BlendCase{"pastTheEdges", 30, 20, -4, -3, {0, 0, 24, 16}},
+                                           BlendCase{"tinted", 20, 12, 2, 2, {0, 0, 24, 16}, {200, 100, 50, 255}},
+                                           BlendCase{"fading", 9, 7, 5, 3, {0, 0, 24, 16}, {255, 255, 255, 77}},
+                                           BlendCase{"tintedFadingClipped", 20, 12, 2, 2, {5, 4, 7, 5}, {10, 250, 128, 140}},
+                                           BlendCase{"tintedNarrowerThanFour", 3, 5, 1, 1, {0, 0, 24, 16}, {0, 255, 255, 254}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
