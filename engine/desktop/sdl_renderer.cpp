@@ -607,18 +607,46 @@ void SdlRenderer::stretchNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRec
     SDL_RenderCopyExF(m_renderer, t, &src, &dst, 0, nullptr, SDL_RendererFlip(mirror));
 }
 
-bool SdlRenderer::blendNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst) {
-    // SDL blends one pixel at a time; this four. Only a copy SDL would not scale (its size in
-    // whole pixels, truncated as SDL places it) of an ARGB picture onto the window's XRGB.
-    if (!m_software || m_opaqueFormat != SDL_PIXELFORMAT_XRGB8888 || int(dst.w) != src.w || int(dst.h) != src.h)
-        return false;
+void SdlRenderer::FreeSurface::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+
+bool SdlRenderer::blendNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, const PixelTint& tint) {
+    // SDL blends one pixel at a time, and scales a picture drawn at another size into a surface
+    // it makes for that one draw; this blends four pixels at a time, after SDL's own stretch into a
+    // surface kept for the next draw. Only an ARGB picture onto the window's XRGB, placed as SDL
+    // places it: its edges truncated to whole pixels and, scaled, wholly inside the clip (SDL
+    // works out a clipped scaled copy its own way).
+    constexpr int64_t kMostScaled = 256 * 256;
+    if (!m_software || m_opaqueFormat != SDL_PIXELFORMAT_XRGB8888) return false;
     Uint32 format = 0;
-    int access = 0;
-    if (SDL_QueryTexture(t, &format, &access, nullptr, nullptr) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+    int access = 0, tw = 0, th = 0;
+    if (SDL_QueryTexture(t, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
         access != SDL_TEXTUREACCESS_STREAMING)
         return false;
+    const SDL_Rect at{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
+    const bool scaled = at.w != src.w || at.h != src.h;
+    if (scaled) {
+        if (at.w <= 0 || at.h <= 0 || int64_t(at.w) * at.h > kMostScaled) return false;
+        SDL_Surface* out = targetSurface();
+        if (!out) return false;
+        const SDL_Rect clip = targetClip(out);
+        if (at.x < clip.x || at.y < clip.y || at.x + at.w > clip.x + clip.w || at.y + at.h > clip.y + clip.h) return false;
+        if (!m_scaled || m_scaled->w < at.w || m_scaled->h < at.h) {
+            int w = std::max(at.w, m_scaled ? m_scaled->w : 0), h = std::max(at.h, m_scaled ? m_scaled->h : 0);
+            if (int64_t(w) * h > kMostScaled) w = at.w, h = at.h;
+            m_scaled.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+            if (!m_scaled) return false;
+        }
+    }
     return blitIntoTarget(t, SDL_PIXELFORMAT_XRGB8888, [&](const PixelRows& from, const PixelRows& to, const PixelBox& clip) {
-        blendCopy(from, {src.x, src.y, src.w, src.h}, to, int(dst.x), int(dst.y), clip);
+        if (!scaled) {
+            blendCopy(from, {src.x, src.y, src.w, src.h}, to, at.x, at.y, clip, tint);
+            return;
+        }
+        SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(from.pixels, tw, th, 32, from.pitch, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Rect part{0, 0, at.w, at.h}, picked = src;
+        if (whole && SDL_SoftStretchLinear(whole, &picked, m_scaled.get(), &part) == 0)
+            blendCopy({static_cast<uint8_t*>(m_scaled->pixels), m_scaled->pitch}, {0, 0, at.w, at.h}, to, at.x, at.y, clip, tint);
+        SDL_FreeSurface(whole);
     });
 }
 
@@ -726,7 +754,7 @@ void SdlRenderer::drawSpriteNow(const SpriteDraw& d) {
             return;
         }
         flushLead();
-        if (r == 255 && g == 255 && b == 255 && a == 255 && blendNow(t, src, dst)) return;
+        if (blendNow(t, src, dst, PixelTint{r, g, b, a})) return;
         SDL_SetTextureColorMod(t, r, g, b);
         SDL_SetTextureAlphaMod(t, a);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

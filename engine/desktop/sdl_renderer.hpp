@@ -21,6 +21,7 @@ namespace engine {
 
 class FontMetrics;
 class TextPictures;
+struct PixelTint;
 
 class SdlRenderer final : public Renderer {
 public:
@@ -127,9 +128,9 @@ private:
     // when the target is not in `targetFormat` or either cannot be locked (nothing is drawn then).
     template <class Blit>
     bool blitIntoTarget(SDL_Texture* t, uint32_t targetFormat, Blit&& blit);
-    // Blends an untinted copy straight into the software renderer's target; false when it is not
-    // one this can draw (SDL draws it then).
-    bool blendNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst);
+    // Blends a copy, scaled and tinted as SDL would, straight into the software renderer's target;
+    // false when it is not one this can draw (SDL draws it then).
+    bool blendNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, const PixelTint& tint);
     void flushLead();
     // Counts a drawing call against the backdrop; true when the call is to be skipped (the kept
     // backdrop stands for it).
@@ -154,6 +155,11 @@ private:
     std::vector<uint8_t> m_scratch;   // pixels of the copy being made
     std::vector<uint8_t> m_scratch2;
     StretchScratch m_stretchScratch;
+    // The scaled copy that blendNow blends, kept from one draw to the next.
+    struct FreeSurface {
+        void operator()(SDL_Surface* s) const;
+    };
+    std::unique_ptr<SDL_Surface, FreeSurface> m_scaled;
     LeadCopy m_lead[kMaxLead];
     size_t m_leadCount = 0;
     bool m_clearPending = false;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <ostream>
 #include <memory>
@@ -464,6 +467,70 @@ TEST(EnlargedInPlace, TilesTheAreaWithoutACopyOrAGap) {
             }
     EXPECT_EQ(pixel(partial, 125, 150), kRed) << "the red half moved right inside the area";
     EXPECT_EQ(pixel(img, 125, 150), kGreen);
+}
+
+// Sprites drawn scaled, tinted or both come out as SDL's own software renderer draws them: its
+// linear stretch, then its modulation and blend, onto the same XRGB picture.
+TEST(ScaledAndTintedSprites, LookAsSdlDrawsThem) {
+    constexpr int W = 320, H = 120;
+    Bitmap soft = twoColours(24, 24, kWhite, kBlue);
+    for (size_t i = 3; i < soft.rgba.size(); i += 4) soft.rgba[i] = uint8_t(i * 7 % 256);
+    struct Look {
+        float cx, cy, w, h;
+        Color tint;
+    };
+    const Look looks[] = {{30.3f, 40.6f, 37.4f, 29.6f, {1, 1, 1, 1}},
+                          {80, 40, 24, 24, {204 / 255.0f, 102 / 255.0f, 51 / 255.0f, 153 / 255.0f}},
+                          {140.2f, 50.7f, 50.5f, 41.2f, {77 / 255.0f, 1, 178 / 255.0f, 115 / 255.0f}},
+                          {200, 60, 13, 90, {1, 1, 1, 128 / 255.0f}},
+                          {270.5f, 60, 61, 7, {0, 1, 1, 1}}};
+
+    auto ours = engine::createOffscreenRenderer(W, H);
+    ASSERT_NE(ours, nullptr);
+    ours->registerSprite(1, soft);
+    ours->beginFrame(kBlueClear);
+    for (const Look& l : looks) {
+        SpriteDraw d;
+        d.sprite = 1;
+        d.cx = l.cx, d.cy = l.cy, d.w = l.w, d.h = l.h, d.tint = l.tint;
+        ours->drawSprite(d);
+    }
+    RgbImage mine;
+    ASSERT_TRUE(ours->capture(mine));
+
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_XRGB8888);
+    ASSERT_NE(target, nullptr);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(sdl, nullptr);
+    SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 24, 24);
+    ASSERT_NE(t, nullptr);
+    std::vector<uint32_t> argb(24 * 24);
+    for (size_t i = 0; i < argb.size(); ++i) {
+        const uint8_t* p = &soft.rgba[i * 4];
+        argb[i] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+    SDL_UpdateTexture(t, nullptr, argb.data(), 24 * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 255, 255);
+    SDL_RenderClear(sdl);
+    auto byte = [](float v) { return Uint8(std::lround(v * 255)); };
+    for (const Look& l : looks) {
+        SDL_SetTextureColorMod(t, byte(l.tint.r), byte(l.tint.g), byte(l.tint.b));
+        SDL_SetTextureAlphaMod(t, byte(l.tint.a));
+        const SDL_FRect at{l.cx - l.w / 2, l.cy - l.h / 2, l.w, l.h};
+        SDL_RenderCopyF(sdl, t, nullptr, &at);
+    }
+    SDL_RenderFlush(sdl);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const uint32_t v = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(target->pixels) + y * target->pitch)[x];
+            const Rgb want{int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255)};
+            ASSERT_EQ(pixel(mine, x, y), want) << x << "," << y;
+        }
+    SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(target);
 }
 
 // A window's renderer draws into the window's own surface, and the game's own blits (the enlarged
