@@ -118,26 +118,31 @@ void renderTone(const Tone& t, std::vector<float>& out, size_t start, bool wrap)
     double phase = 0, held = 0, pitchK = 1;
     int lastRep = -1;
     const bool sweeps = t.freqEnd != t.freq;
+    // What stays the same over the tone, worked out once: a tone is tens of thousands of samples.
+    const double sounding = reps > 1 ? slot * t.gate : t.duration;
+    const double perSounding = sounding > 0 ? 1 / sounding : 0;
+    const double sweep = t.freqEnd / t.freq;
+    std::vector<double> steps(t.arpeggio.size());
+    for (size_t k = 0; k < steps.size(); ++k) steps[k] = std::pow(2.0, t.arpeggio[k] / 12.0);
+    constexpr double kPerSample = 1 / kRate;
+    double nextRep = slot;  // the time the next repeat starts
+    int rep = 0;
     for (size_t i = 0; i < total; ++i) {
         double time = static_cast<double>(i) / kRate;
-        int rep = std::min(reps - 1, static_cast<int>(time / slot));
+        while (rep < reps - 1 && time >= nextRep) nextRep = (++rep + 1) * slot;
         if (rep != lastRep) {
             phase = 0;
             lastRep = rep;
             pitchK = std::pow(t.repeatPitch, rep);
         }
         double local = time - rep * slot;
-        double sounding = reps > 1 ? slot * t.gate : t.duration;
         if (local >= sounding && reps > 1) continue;
-        double frac = sounding > 0 ? std::min(1.0, local / sounding) : 0.0;
+        double frac = std::min(1.0, local * perSounding);
         double f = t.freq * pitchK;
-        if (sweeps) f *= std::pow(t.freqEnd / t.freq, frac);
-        if (!t.arpeggio.empty()) {
-            size_t k = static_cast<size_t>(local / t.arpStep) % t.arpeggio.size();
-            f *= std::pow(2.0, t.arpeggio[k] / 12.0);
-        }
+        if (sweeps) f *= std::pow(sweep, frac);
+        if (!steps.empty()) f *= steps[static_cast<size_t>(local / t.arpStep) % steps.size()];
         if (t.vibrato > 0) f *= std::pow(2.0, t.vibrato / 12.0 * std::sin(kTau * t.vibratoRate * time));
-        double dt = std::min(0.5, f / kRate);
+        double dt = std::min(0.5, f * kPerSample);
         double s = 0;
         switch (t.wave) {
         case Wave::Sine: s = std::sin(kTau * phase); break;
