@@ -578,15 +578,15 @@ bool SdlRenderer::blitIntoTarget(SDL_Texture* t, uint32_t targetFormat, Blit&& b
     if (!out || out->format->format != targetFormat || SDL_LockSurface(out) != 0) return false;
     void* pixels = nullptr;
     int pitch = 0;
-    const bool read = SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0;
-    if (read) {
+    bool drawn = false;
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
         const SDL_Rect clip = targetClip(out);
-        blit(PixelRows{static_cast<uint8_t*>(pixels), pitch}, PixelRows{static_cast<uint8_t*>(out->pixels), out->pitch},
-             PixelBox{clip.x, clip.y, clip.w, clip.h});
+        drawn = blit(PixelRows{static_cast<uint8_t*>(pixels), pitch}, PixelRows{static_cast<uint8_t*>(out->pixels), out->pitch},
+                     PixelBox{clip.x, clip.y, clip.w, clip.h});
         SDL_UnlockTexture(t);
     }
     SDL_UnlockSurface(out);
-    return read;
+    return drawn;
 }
 
 void SdlRenderer::stretchNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, int mirror) {
@@ -598,6 +598,7 @@ void SdlRenderer::stretchNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRec
         blitIntoTarget(t, format, [&](const PixelRows& from, const PixelRows& to, const PixelBox& clip) {
             stretchCopy(from, {src.x, src.y, src.w, src.h}, to, {int(dst.x), int(dst.y), int(dst.w), int(dst.h)}, clip,
                         mirror, m_stretchScratch);
+            return true;
         }))
         return;
     // Not the target's layout after all: SDL's own scaling, slower but the same picture.
@@ -624,11 +625,12 @@ bool SdlRenderer::blendNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect&
         return false;
     const SDL_Rect at{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
     const bool scaled = at.w != src.w || at.h != src.h;
-    if (scaled) {
-        if (at.w <= 0 || at.h <= 0 || int64_t(at.w) * at.h > kMostScaled) return false;
-        SDL_Surface* out = targetSurface();
-        if (!out) return false;
-        const SDL_Rect clip = targetClip(out);
+    if (scaled && (at.w <= 0 || at.h <= 0 || int64_t(at.w) * at.h > kMostScaled)) return false;
+    return blitIntoTarget(t, SDL_PIXELFORMAT_XRGB8888, [&](const PixelRows& from, const PixelRows& to, const PixelBox& clip) {
+        if (!scaled) {
+            blendCopy(from, {src.x, src.y, src.w, src.h}, to, at.x, at.y, clip, tint);
+            return true;
+        }
         if (at.x < clip.x || at.y < clip.y || at.x + at.w > clip.x + clip.w || at.y + at.h > clip.y + clip.h) return false;
         if (!m_scaled || m_scaled->w < at.w || m_scaled->h < at.h) {
             int w = std::max(at.w, m_scaled ? m_scaled->w : 0), h = std::max(at.h, m_scaled ? m_scaled->h : 0);
@@ -636,17 +638,13 @@ bool SdlRenderer::blendNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect&
             m_scaled.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
             if (!m_scaled) return false;
         }
-    }
-    return blitIntoTarget(t, SDL_PIXELFORMAT_XRGB8888, [&](const PixelRows& from, const PixelRows& to, const PixelBox& clip) {
-        if (!scaled) {
-            blendCopy(from, {src.x, src.y, src.w, src.h}, to, at.x, at.y, clip, tint);
-            return;
-        }
         SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(from.pixels, tw, th, 32, from.pitch, SDL_PIXELFORMAT_ARGB8888);
         SDL_Rect part{0, 0, at.w, at.h}, picked = src;
-        if (whole && SDL_SoftStretchLinear(whole, &picked, m_scaled.get(), &part) == 0)
-            blendCopy({static_cast<uint8_t*>(m_scaled->pixels), m_scaled->pitch}, {0, 0, at.w, at.h}, to, at.x, at.y, clip, tint);
+        const bool stretched = whole && SDL_SoftStretchLinear(whole, &picked, m_scaled.get(), &part) == 0;
         SDL_FreeSurface(whole);
+        if (stretched)
+            blendCopy({static_cast<uint8_t*>(m_scaled->pixels), m_scaled->pitch}, {0, 0, at.w, at.h}, to, at.x, at.y, clip, tint);
+        return stretched;
     });
 }
 

@@ -125,7 +125,8 @@ private:
     SDL_Surface* targetSurface() const;  // what the software renderer draws into
     SDL_Rect targetClip(const SDL_Surface* out) const;  // the renderer's clip, within `out`
     // Calls blit(texture's pixels, target's pixels, clip) once what SDL has queued is drawn; false
-    // when the target is not in `targetFormat` or either cannot be locked (nothing is drawn then).
+    // when the target is not in `targetFormat`, either cannot be locked or blit says it drew nothing
+    // (SDL draws it then).
     template <class Blit>
     bool blitIntoTarget(SDL_Texture* t, uint32_t targetFormat, Blit&& blit);
     // Blends a copy, scaled and tinted as SDL would, straight into the software renderer's target;
