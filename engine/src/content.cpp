@@ -587,7 +587,7 @@ void Content::generateMissing(const SceneDesc& scene) {
         };
         if (j.isSprite) return number("w", 64) * number("h", 64);
         if (d.is_object() && d.contains("music")) return 1e12;
-        return number("duration", 1) * 22050;
+        return number("duration", 1) * art::kSynthRate;
     };
     for (Job& j : jobs) j.cost = cost(j);
     std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.cost > b.cost; });
