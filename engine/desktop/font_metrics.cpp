@@ -138,6 +138,9 @@ TTF_Font* FontMetrics::face(std::string_view utf8, bool bold, int pixelSize, int
 }
 
 bool FontMetrics::available() {
+    // The cut face, small and mapped, sets most texts: the whole one, a collection of megabytes,
+    // is opened only for a text that needs it.
+    if (open(m_cutFaces[0], true, false, m_cutFaces[0].pixelSize > 0 ? m_cutFaces[0].pixelSize : 16, 0)) return true;
     return open(m_faces[0], false, false, m_faces[0].pixelSize > 0 ? m_faces[0].pixelSize : 16, 0) != nullptr;
 }
 

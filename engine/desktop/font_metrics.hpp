@@ -40,7 +40,8 @@ public:
     _TTF_Font* face(std::string_view utf8, bool bold, int pixelSize, int outline);
     // Whether `utf8` is set in the cut face.
     bool inCutFace(std::string_view utf8, bool bold);
-    // False once the font could not be opened: no text for the rest of the run.
+    // False once neither the cut face nor the whole one could be opened: no text for the rest of
+    // the run.
     bool available();
 
 private:
