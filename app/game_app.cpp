@@ -223,6 +223,8 @@ int runGame(const Options& o) {
     Loaded l;
     if (!loadContent(l)) return 1;
     if (!levelExists(o, *l.content, false)) return 2;
+    // The first scene is read while the window and the services open.
+    l.content->prepareScene(firstScene(o));
     engine::Services services;
     std::unique_ptr<engine::WindowHost> host;
     if (o.headless) {

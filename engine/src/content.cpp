@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <future>
 #include <set>
 #include <sstream>
 #ifndef __EMSCRIPTEN__
@@ -207,6 +208,7 @@ bool Content::checkTemplates(const std::vector<std::string>& names, std::string&
 }
 
 bool Content::addTemplatesText(const std::string& text, const std::string& file, std::string& error) {
+    takePrepared();  // the scene being read checks its names against the templates
     json j;
     std::vector<std::string> added;
     bool ok = parseJson(text, file, j, error) && readTemplates(j, file, added, error) && checkTemplates(added, error);
@@ -215,11 +217,20 @@ bool Content::addTemplatesText(const std::string& text, const std::string& file,
 }
 
 void Content::removeTemplates(const std::string& file) {
+    takePrepared();
     std::erase_if(m_templates, [&](const auto& entry) { return entry.second->file == file; });
 }
 
+struct Content::Prepared {
+    int index = -1;
+    std::string error;
+    std::future<std::shared_ptr<const SceneDesc>> scene;
+};
+
 Content::Content() : m_cache(std::make_unique<AssetCache>()) {}
-Content::~Content() = default;
+Content::~Content() {
+    if (m_prepared) m_prepared->scene.wait();  // it reads this content
+}
 
 void Content::setCacheDir(const std::string& dir) { m_cache->setDir(dir); }
 
@@ -293,7 +304,28 @@ int Content::sceneIndex(const std::string& name) const {
     return -1;
 }
 
+void Content::prepareScene(int index) {
+    if (m_prepared || index < 0 || index >= sceneCount() || m_scenes.count(index)) return;
+    m_prepared = std::make_unique<Prepared>();
+    m_prepared->index = index;
+    m_prepared->scene = std::async(std::launch::async, [this, index, p = m_prepared.get()] {
+        return sceneFile(m_dir + "/" + m_sceneFiles[size_t(index)], p->error);
+    });
+}
+
+void Content::takePrepared() {
+    if (!m_prepared) return;
+    std::unique_ptr<Prepared> p = std::move(m_prepared);
+    if (auto s = p->scene.get()) {
+        auto named = std::make_shared<SceneDesc>(*s);
+        named->name = m_sceneNames[size_t(p->index)];
+        m_scenes[p->index] = named;
+    }
+    // A scene that failed is read again when asked for, and says why then.
+}
+
 std::shared_ptr<const SceneDesc> Content::scene(int index, std::string& error) {
+    takePrepared();
     auto it = m_scenes.find(index);
     if (it != m_scenes.end()) return it->second;
     if (index < 0 || index >= sceneCount()) {

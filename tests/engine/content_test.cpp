@@ -124,8 +124,12 @@ TEST(GoodScene, FieldsArriveAndReferencesResolve) {
     EXPECT_EQ(j["components"][0]["fields"]["target"]["active"], false);
 }
 
+// Scene B is read ahead on another thread, as the game reads its first scene while the window
+// opens: it arrives as if read when asked for. A content dropped while it reads waits for it.
 TEST(SceneList, LoadsByIndexAndByName) {
     test::Harness h(PYXALO_TEST_FIXTURES "/content", addHolder);
+    h.content->prepareScene(1);
+    h.content->prepareScene(7);  // not in the list: nothing
     h.loadScene(1);
     h.frames(1);
     EXPECT_EQ(h.world->activeSceneName(), "scene_b");
@@ -135,6 +139,9 @@ TEST(SceneList, LoadsByIndexAndByName) {
     EXPECT_EQ(h.world->activeSceneIndex(), 0);
     EXPECT_NE(h.world->find("In A"), nullptr);
     EXPECT_EQ(h.world->find("In B"), nullptr);
+
+    test::Harness dropped(PYXALO_TEST_FIXTURES "/content", addHolder);
+    dropped.content->prepareScene(0);
 }
 
 }  // namespace

@@ -86,6 +86,10 @@ public:
     int sceneIndex(const std::string& name) const;  // -1 if unknown
     const std::string& sceneName(int index) const { return m_sceneNames[size_t(index)]; }
     std::shared_ptr<const SceneDesc> scene(int index, std::string& error);
+    // Starts reading and checking scene `index` on another thread, for the scene() that asks for it;
+    // meanwhile nothing else may change the content's scenes or templates. Unknown or already read:
+    // nothing to do.
+    void prepareScene(int index);
     // A scene file outside the build list (tests, level designers).
     std::shared_ptr<const SceneDesc> sceneFile(const std::string& path, std::string& error);
     // A scene given as text; `shownName` stands for the file in messages and names the scene.
@@ -165,6 +169,9 @@ private:
     std::vector<std::optional<ClipAsset>> m_clips;
     std::vector<double> m_clipSeconds;  // by clip: worked out without the samples; negative: not yet
     std::unique_ptr<AssetCache> m_cache;
+    struct Prepared;
+    std::unique_ptr<Prepared> m_prepared;  // a scene being read on another thread
+    void takePrepared();  // waits for it and keeps it with the scenes read
 
     friend class ContentChecker;
 };
