@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <future>
 #include <set>
@@ -11,6 +12,12 @@
 #ifndef __EMSCRIPTEN__
 #include <system_error>
 #include <thread>
+#endif
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #endif
 
 #include "art/sound_synth.hpp"
@@ -227,9 +234,21 @@ struct Content::Prepared {
     std::future<std::shared_ptr<const SceneDesc>> scene;
 };
 
+struct Content::PendingClip {
+    int id = -1;
+    std::string key;
+    struct Made {
+        std::optional<Pcm> pcm;
+        std::string error;
+    };
+    std::future<Made> made;
+};
+
 Content::Content() : m_cache(std::make_unique<AssetCache>()) {}
 Content::~Content() {
-    if (m_prepared) m_prepared->scene.wait();  // it reads this content
+    // Both read this content.
+    if (m_prepared) m_prepared->scene.wait();
+    for (PendingClip& p : m_pendingClips) p.made.wait();
 }
 
 void Content::setCacheDir(const std::string& dir) { m_cache->setDir(dir); }
@@ -305,12 +324,16 @@ int Content::sceneIndex(const std::string& name) const {
 }
 
 void Content::prepareScene(int index) {
+#ifdef __EMSCRIPTEN__
+    (void)index;  // one thread: the scene is read when asked for
+#else
     if (m_prepared || index < 0 || index >= sceneCount() || m_scenes.count(index)) return;
     m_prepared = std::make_unique<Prepared>();
     m_prepared->index = index;
     m_prepared->scene = std::async(std::launch::async, [this, index, p = m_prepared.get()] {
         return sceneFile(m_dir + "/" + m_sceneFiles[size_t(index)], p->error);
     });
+#endif
 }
 
 void Content::takePrepared() {
@@ -500,7 +523,24 @@ ClipAsset Content::clipAsset(int id, std::optional<Pcm> pcm, const std::string& 
     return a;
 }
 
+bool Content::takePendingClip(int id, bool wait) {
+    auto it = std::find_if(m_pendingClips.begin(), m_pendingClips.end(), [&](const PendingClip& p) { return p.id == id; });
+    if (it == m_pendingClips.end()) return true;
+    if (!wait && it->made.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    PendingClip::Made made = it->made.get();
+    m_clips[size_t(id)] = clipAsset(id, std::move(made.pcm), made.error, it->key);
+    m_pendingClips.erase(it);
+    return true;
+}
+
+bool Content::clipPending(int id) { return !takePendingClip(id, false); }
+
+void Content::keepMadeClips() {
+    for (size_t i = m_pendingClips.size(); i-- > 0;) takePendingClip(m_pendingClips[i].id, false);
+}
+
 const ClipAsset& Content::clip(int id) {
+    takePendingClip(id, true);
     auto& slot = m_clips[size_t(id)];
     if (!slot) {
         const json& d = m_clipDescs[size_t(id)];
@@ -580,8 +620,23 @@ void Content::preload(const SceneDesc& scene) {
     std::vector<int> sprites, clips;
     sceneAssets(scene, sprites, clips);
     for (int id : sprites) sprite(id);
-    for (int id : clips) clip(id);
+    for (int id : clips)
+        if (!clipPending(id)) clip(id);  // music still being made arrives on its own
 }
+
+#ifndef __EMSCRIPTEN__
+namespace {
+
+// A thread that makes something the next frames need not wait for runs at a lower priority, so
+// that on a machine with few cores it leaves them to the frame.
+void yieldToTheFrame() {
+#ifdef __linux__
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+#endif
+}
+
+}  // namespace
+#endif
 
 void Content::generateMissing(const SceneDesc& scene) {
     if (!m_cache->enabled()) return;
@@ -604,10 +659,29 @@ void Content::generateMissing(const SceneDesc& scene) {
         if (!m_cache->has(key, false)) jobs.push_back({id, true, std::move(key), {}, {}, {}});
     }
     for (int id : clips) {
-        if (seenClip[size_t(id)] || m_clips[size_t(id)]) continue;
+        if (seenClip[size_t(id)] || m_clips[size_t(id)] || clipPending(id)) continue;
         seenClip[size_t(id)] = true;
         std::string key = m_cache->keyFor(m_clipNames[size_t(id)], m_clipDescs[size_t(id)]);
-        if (!m_cache->has(key, true)) jobs.push_back({id, false, std::move(key), {}, {}, {}});
+        if (m_cache->has(key, true)) continue;
+#ifndef __EMSCRIPTEN__
+        // Music takes longest, and a scene can show before it plays: it is made on a thread of its
+        // own, which the scene's first frame does not wait for.
+        const json& d = m_clipDescs[size_t(id)];
+        if (d.is_object() && d.contains("music")) {
+            try {
+                m_pendingClips.push_back({id, key, std::async(std::launch::async, [&d] {
+                                              yieldToTheFrame();
+                                              PendingClip::Made m;
+                                              m.pcm = art::synthesizeSound(d, m.error);
+                                              return m;
+                                          })});
+                continue;
+            } catch (const std::system_error&) {
+                // No thread to spare: made with the rest.
+            }
+        }
+#endif
+        jobs.push_back({id, false, std::move(key), {}, {}, {}});
     }
     if (jobs.empty()) return;
     // The longest first, so that no thread starts one when the others are done: a piece of music

@@ -60,6 +60,7 @@ void World::stepFrame(float unscaledDt) {
         for (auto& fn : routines) fn();
     }
     if (Renderer* r = renderer(); r && draw) r->present();
+    m_content.keepMadeClips();
     if (m_preload) {
         // After the scene's first frame is on screen: the rest of its assets, handed to the renderer
         // too, so that none is generated or turned into a texture in the middle of play.

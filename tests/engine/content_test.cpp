@@ -183,7 +183,9 @@ TEST(GenerateMissing, GivesWhatGeneratingOneByOneGivesAndFillsTheCache) {
             EXPECT_EQ(a.width, b.width) << h.content->spriteName(id);
             EXPECT_TRUE(a.rgba == b.rgba) << h.content->spriteName(id);
         } else {
-            ASSERT_TRUE(h.content->clipLoaded(id)) << h.content->clipName(id);
+            // Music may still be being made on a thread of its own; clip() waits for it.
+            const bool made = h.content->clipLoaded(id) || h.content->clipPending(id) || h.content->clipLoaded(id);
+            ASSERT_TRUE(made) << h.content->clipName(id);
             EXPECT_TRUE(h.content->clip(id).pcm.samples == reference.content->clip(id).pcm.samples)
                 << h.content->clipName(id);
         }

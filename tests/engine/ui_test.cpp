@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "engine/audio.hpp"
 #include "engine/components.hpp"
@@ -233,6 +235,31 @@ TEST_F(UiTest, ADeviceWithItsOwnCopyLetsTheContentFreeTheSamples) {
     h.comp<engine::AudioSource>("S")->play();
     EXPECT_EQ(std::count(audio->registered.begin(), audio->registered.end(), shot), 2);
     EXPECT_EQ(audio->handed[shot], first);
+}
+
+// Music still being made when its scene starts (on a very first start) counts as playing and
+// reaches the device once made; music stopped meanwhile never starts.
+TEST_F(UiTest, MusicStillBeingMadePlaysOnceMade) {
+    auto device = std::make_unique<FakeAudio>();
+    FakeAudio* audio = device.get();
+    h.services.audio = std::move(device);
+    h.content->setCacheDir(h.tempDir + "/cache");
+    h.world->generateAssetsAhead = true;
+    scene(R"({"name": "Music", "components": [{"type": "AudioSource", "clip": "music_menu1", "loop": true, "playOnAwake": true}]},
+             {"name": "Hushed", "components": [{"type": "AudioSource", "clip": "music_menu2", "loop": true, "playOnAwake": true}]})");
+    auto* music = h.comp<engine::AudioSource>("Music");
+    auto* hushed = h.comp<engine::AudioSource>("Hushed");
+    EXPECT_TRUE(music->isPlaying());
+    hushed->stop();
+    const int made = h.content->clipId("music_menu1"), quiet = h.content->clipId("music_menu2");
+    for (int i = 0; i < 1000 && std::count(audio->playing.begin(), audio->playing.end(), made) == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        h.frames(1);
+    }
+    EXPECT_EQ(std::count(audio->playing.begin(), audio->playing.end(), made), 1);
+    EXPECT_EQ(std::count(audio->playing.begin(), audio->playing.end(), quiet), 0);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_FALSE(hushed->isPlaying());
 }
 
 TEST_F(UiTest, ClipsReachTheDeviceOnceAndAReplayRestarts) {

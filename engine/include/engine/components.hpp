@@ -160,6 +160,7 @@ public:
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
+    void update() override;
     void setClip(ClipRef c) { clip = c; }
     void play();   // restarts the clip from its beginning
     void stop();
@@ -176,6 +177,8 @@ private:
     // inspector see the same thing as on a phone.
     bool m_silentPlay = false;
     double m_silentEnd = 0;
+    // Played while its music was still being made: it starts once the music is there.
+    bool m_waiting = false;
 };
 
 // --- animation ---

@@ -114,6 +114,11 @@ public:
     // Frees a loaded sprite's pixels and keeps its size.
     void dropSpritePixels(int id);
     const ClipAsset& clip(int id);      // synthesised on first use
+    // A piece of music generateMissing is still synthesising on another thread; once done, it is
+    // kept like any clip read, and this says false.
+    bool clipPending(int id);
+    // Keeps (in memory and the cache) whatever music has been made since; never waits.
+    void keepMadeClips();
     // The clip's samples, loaded again (from the cache, else synthesised) if they were dropped.
     const Pcm& clipSamples(int id);
     // Frees a loaded clip's samples.
@@ -134,6 +139,7 @@ public:
     // Generates on a few threads, before the scene is first drawn, what of `preload`'s set neither
     // memory nor the asset cache holds (on a very first start, all of it), keeping it in memory and
     // the cache; what the cache holds is still read only when asked for. Nothing without a cache.
+    // Music, the longest to make, goes on being synthesised after it returns (clipPending).
     void generateMissing(const SceneDesc& scene);
     // Marks the sprites and sounds that any template names (copies of them can appear at any time).
     void markTemplateAssets(std::vector<bool>& sprites, std::vector<bool>& clips) const;
@@ -172,6 +178,10 @@ private:
     struct Prepared;
     std::unique_ptr<Prepared> m_prepared;  // a scene being read on another thread
     void takePrepared();  // waits for it and keeps it with the scenes read
+    struct PendingClip;
+    std::vector<PendingClip> m_pendingClips;  // music being synthesised on other threads
+    // Keeps the clip once its synthesis is done, waiting for it if `wait`; false while it runs on.
+    bool takePendingClip(int id, bool wait);
 
     friend class ContentChecker;
 };

@@ -34,6 +34,10 @@ void AudioSource::play() {
     World& w = world();
     AudioDevice& device = w.audio();
     if (device.available()) {
+        if (w.content().clipPending(clip.id)) {
+            m_waiting = true;
+            return;
+        }
         ensureClipRegistered(w, clip.id);
         m_voice = device.play(clip.id, loop, volume);
         m_playingClip = m_voice >= 0 ? clip.id : -1;
@@ -45,14 +49,20 @@ void AudioSource::play() {
     m_playingClip = clip.id;
 }
 
+void AudioSource::update() {
+    if (m_waiting && !world().content().clipPending(clip.id)) play();
+}
+
 void AudioSource::stop() {
     if (m_voice >= 0) world().audio().stop(m_voice);
     m_voice = -1;
     m_playingClip = -1;
     m_silentPlay = false;
+    m_waiting = false;
 }
 
 bool AudioSource::isPlaying() const {
+    if (m_waiting) return true;
     if (m_voice >= 0) return world().audio().isPlaying(m_voice);
     if (!m_silentPlay) return false;
     return loop || world().time().unscaledTime < m_silentEnd;
