@@ -710,7 +710,7 @@ void Content::generateMissing(const SceneDesc& scene) {
 #ifdef __EMSCRIPTEN__
     work();
 #else
-    const size_t helpers = std::min<size_t>({3, std::max(1u, std::thread::hardware_concurrency()) - 1, jobs.size() - 1});
+    const size_t helpers = std::min<size_t>({7, std::max(1u, std::thread::hardware_concurrency()) - 1, jobs.size() - 1});
     std::vector<std::thread> threads;
     for (size_t i = 0; i < helpers; ++i) {
         try {
