@@ -24,6 +24,10 @@ public:
     virtual void stop(int voice) = 0;
     virtual bool isPlaying(int voice) const = 0;
     virtual void setVolume(int voice, float volume) = 0;
+
+    // The clips handed over so far, by id (the engine's clip registry keeps it). It lives with the
+    // device, so that a new one, even one made where a freed one was, starts with none.
+    std::vector<bool> clipsHeld;
 };
 
 // Plays nothing and says so once.
