@@ -82,11 +82,9 @@ private:
 
 }  // namespace
 
-void openPlayerServices(Services& out, const AppIdentity& app, const std::string& cliDataDir, const std::string& lang) {
+void openPlayerServices(Services& out, const AppIdentity& app, const std::string& cliDataDir, std::unique_ptr<Locale> locale) {
     out.dataDir = resolveDataDir(app.name, cliDataDir);
     out.store = openStore(out.dataDir);
-    auto locale = std::make_unique<IcuLocale>();
-    if (!lang.empty()) locale->setLocaleCode(lang);
     out.locale = std::move(locale);
     out.writePng = writePng;
     // Loading parses, generates and frees a great deal in small pieces that malloc keeps.
@@ -101,6 +99,8 @@ std::unique_ptr<WindowHost> createDesktop(Services& out, const HostOptions& opti
     // nothing, so the mappings cost nothing in play.
     mallopt(M_MMAP_THRESHOLD, 64 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    // ICU opens on another thread while the window does.
+    auto locale = std::make_unique<IcuLocale>(options.lang);
     WindowOptions wo;
     wo.mode = options.fullscreen ? WindowMode::Fullscreen : WindowMode::Windowed;
     parseRendererChoice(options.renderer, wo.renderer);
@@ -112,7 +112,7 @@ std::unique_ptr<WindowHost> createDesktop(Services& out, const HostOptions& opti
     if (!wo.geometry && std::filesystem::exists(geometryFile)) Log::info(why + ": the window opens centred");
     auto window = SdlWindow::create(wo, error);
     if (!window) return nullptr;
-    openPlayerServices(out, options.app, options.dataDir, options.lang);
+    openPlayerServices(out, options.app, options.dataDir, std::move(locale));
     out.clock = std::make_unique<SystemClock>();
     out.device = std::make_unique<DesktopDevice>(out.dataDir, *out.clock, options.app.name);
     out.audio = openAudio();

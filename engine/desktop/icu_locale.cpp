@@ -8,7 +8,10 @@
 #include <unicode/ustring.h>
 #include <unicode/uvernum.h>
 
+#include <ctime>
 #include <iterator>
+#include <mutex>
+#include <system_error>
 #include <type_traits>
 
 #include <fmt/format.h>
@@ -29,11 +32,12 @@ namespace {
 // takes under a millisecond here.
 class Icu {
 public:
-    Icu() {
+    // One at a time: closing cleans ICU up for the whole process.
+    Icu() : m_turn(turns()) {
         m_lib = dlopen("libicui18n.so." PYXALO_ICU_TEXT(U_ICU_VERSION_MAJOR_NUM), RTLD_NOW | RTLD_LOCAL);
         if (!m_lib) {
             const char* why = dlerror();
-            Log::warnOnce("icu-open", fmt::format("cannot open ICU ({})", why ? why : "?"));
+            m_why = fmt::format("cannot open ICU ({})", why ? why : "?");
             return;
         }
         bool all = true;
@@ -55,7 +59,7 @@ public:
         find(errorName, PYXALO_ICU_TEXT(u_errorName));
         find(cleanup, PYXALO_ICU_TEXT(u_cleanup));
         if (!all) {
-            Log::warnOnce("icu-open", "cannot open ICU (a function is missing from its library)");
+            m_why = "cannot open ICU (a function is missing from its library)";
             close();
         }
     }
@@ -64,6 +68,7 @@ public:
     Icu& operator=(const Icu&) = delete;
 
     explicit operator bool() const { return m_lib != nullptr; }
+    const std::string& why() const { return m_why; }  // when it could not be opened
 
     decltype(&uloc_getDefault) getDefault = nullptr;
     decltype(&uloc_canonicalize) canonicalize = nullptr;
@@ -87,24 +92,21 @@ private:
         dlclose(m_lib);
         m_lib = nullptr;
     }
+    static std::mutex& turns() {
+        static std::mutex m;
+        return m;
+    }
+    std::lock_guard<std::mutex> m_turn;
     void* m_lib = nullptr;
+    std::string m_why;
 };
 
-}  // namespace
-
-IcuLocale::IcuLocale() {
-    Icu icu;
-    const char* code = icu ? icu.getDefault() : nullptr;
-    m_code = code && *code ? code : "en_US_POSIX";
-}
-
-std::string IcuLocale::dateText(const LocalDateTime& when) const {
-    Icu icu;
-    if (!icu) return {};
+// The date as `code` writes it; empty with `warning` set when ICU cannot format it.
+std::string formatDate(Icu& icu, const std::string& code, const LocalDateTime& when, std::string& warning) {
     UErrorCode status = U_ZERO_ERROR;
     // Canonical names turn POSIX ones ("es_ES.UTF-8", "C") and '-' separators into ICU ids.
     char locale[ULOC_FULLNAME_CAPACITY] = {};
-    icu.canonicalize(m_code.c_str(), locale, int32_t(sizeof locale) - 1, &status);
+    icu.canonicalize(code.c_str(), locale, int32_t(sizeof locale) - 1, &status);
     if (U_FAILURE(status)) {
         status = U_ZERO_ERROR;
         locale[0] = '\0';
@@ -126,8 +128,7 @@ std::string IcuLocale::dateText(const LocalDateTime& when) const {
     UDateFormat* format = U_SUCCESS(status) ? icu.datOpen(UDAT_PATTERN, UDAT_PATTERN, locale, kZone, -1, kPattern, -1, &status)
                                             : nullptr;
     if (U_FAILURE(status) || !format) {
-        Log::warnOnce(fmt::format("locale.date:{}", m_code),
-                      fmt::format("cannot format dates for locale \"{}\" ({})", m_code, icu.errorName(status)));
+        warning = fmt::format("cannot format dates for locale \"{}\" ({})", code, icu.errorName(status));
         if (format) icu.datClose(format);
         return {};
     }
@@ -138,11 +139,86 @@ std::string IcuLocale::dateText(const LocalDateTime& when) const {
     int32_t length = 0;
     if (U_SUCCESS(status)) icu.toUtf8(utf8, int32_t(sizeof utf8), &length, text, n, &status);
     if (U_FAILURE(status)) {
-        Log::warnOnce(fmt::format("locale.date:{}", m_code),
-                      fmt::format("cannot format dates for locale \"{}\" ({})", m_code, icu.errorName(status)));
+        warning = fmt::format("cannot format dates for locale \"{}\" ({})", code, icu.errorName(status));
         return {};
     }
     return std::string(utf8, size_t(length));
+}
+
+LocalDateTime today() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0, 0};
+}
+
+bool sameDay(const LocalDateTime& a, const LocalDateTime& b) { return a.year == b.year && a.month == b.month && a.day == b.day; }
+
+}  // namespace
+
+IcuLocale::Opened IcuLocale::open(const std::string& code) {
+    Opened o;
+    Icu icu;
+    if (!icu) {
+        o.whyNoIcu = icu.why();
+        o.code = code.empty() ? "en_US_POSIX" : code;
+        return o;
+    }
+    const char* found = code.empty() ? icu.getDefault() : nullptr;
+    o.code = !code.empty() ? code : found && *found ? found : "en_US_POSIX";
+    o.day = today();
+    o.dayText = formatDate(icu, o.code, o.day, o.dayWarning);
+    return o;
+}
+
+IcuLocale::IcuLocale(std::string code) {
+    try {
+        m_opening = std::async(std::launch::async, [code] { return open(code); });
+    } catch (const std::system_error&) {
+        m_opened = std::make_unique<Opened>(open(code));
+        m_code = m_opened->code;
+    }
+}
+
+IcuLocale::~IcuLocale() {
+    if (m_opening.valid()) m_opening.wait();
+}
+
+void IcuLocale::ready() const {
+    if (m_opened) return;
+    m_opened = std::make_unique<Opened>(m_opening.get());
+    m_code = m_opened->code;
+    if (!m_opened->whyNoIcu.empty()) Log::warnOnce("icu-open", m_opened->whyNoIcu);
+}
+
+std::string IcuLocale::localeCode() const {
+    ready();
+    return m_code;
+}
+
+void IcuLocale::setLocaleCode(std::string_view code) {
+    ready();
+    m_code = std::string(code);
+}
+
+std::string IcuLocale::dateText(const LocalDateTime& when) const {
+    ready();
+    std::string warning, text;
+    const Opened& o = *m_opened;
+    if (o.whyNoIcu.empty() && o.code == m_code && sameDay(o.day, when)) {
+        // The pattern reads only the date, so the day's text stands for any time of it.
+        text = o.dayText;
+        warning = o.dayWarning;
+    } else {
+        Icu icu;
+        if (!icu) {
+            Log::warnOnce("icu-open", icu.why());
+            return {};
+        }
+        text = formatDate(icu, m_code, when, warning);
+    }
+    if (!warning.empty()) Log::warnOnce(fmt::format("locale.date:{}", m_code), warning);
+    return text;
 }
 
 }  // namespace engine

@@ -1,4 +1,6 @@
 #pragma once
+#include <future>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,16 +12,34 @@ namespace engine {
 // LC_MESSAGES, then LANG (unset or "C" gives en_US_POSIX, that is English).
 class IcuLocale final : public Locale {
 public:
-    IcuLocale();
-    std::string localeCode() const override { return m_code; }
+    // `code` empty: ICU's default locale. Opening ICU for it, and writing today's date the way it
+    // does (what a start asks first), run on another thread until the first question.
+    explicit IcuLocale(std::string code = {});
+    ~IcuLocale() override;
+    IcuLocale(const IcuLocale&) = delete;
+    IcuLocale& operator=(const IcuLocale&) = delete;
+    std::string localeCode() const override;
     // Takes "es", "ja_JP", "pt-BR" or a POSIX name such as "de_DE.UTF-8".
-    void setLocaleCode(std::string_view code) override { m_code = std::string(code); }
+    void setLocaleCode(std::string_view code) override;
     // UTF-8; the locale's own calendar decides the year (a Thai device counts Buddhist years). Empty
     // when ICU cannot format, which it logs once.
     std::string dateText(const LocalDateTime& when) const override;
 
 private:
-    std::string m_code;
+    // What opening ICU found: the code, and today's date as it writes it (worked out while ICU is
+    // open anyway).
+    struct Opened {
+        std::string code;
+        std::string whyNoIcu;
+        LocalDateTime day;
+        std::string dayText, dayWarning;
+    };
+    static Opened open(const std::string& code);
+    void ready() const;  // waits for the opening
+
+    mutable std::future<Opened> m_opening;
+    mutable std::unique_ptr<Opened> m_opened;
+    mutable std::string m_code;
 };
 
 }  // namespace engine

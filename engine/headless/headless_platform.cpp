@@ -17,12 +17,10 @@ HeadlessServices createHeadless(Services& out, const HeadlessOptions& options) {
     if (options.inMemory) {
         out.dataDir = options.dataDir;
         out.store = std::make_unique<MemoryStore>();
-        auto locale = std::make_unique<IcuLocale>();
-        if (!options.lang.empty()) locale->setLocaleCode(options.lang);
-        out.locale = std::move(locale);
+        out.locale = std::make_unique<IcuLocale>(options.lang);
         out.writePng = writePng;
     } else {
-        openPlayerServices(out, options.app, options.dataDir, options.lang);
+        openPlayerServices(out, options.app, options.dataDir, std::make_unique<IcuLocale>(options.lang));
     }
     HeadlessServices made;
     auto clock = options.clockStart ? std::make_unique<SettableClock>(*options.clockStart) : std::make_unique<SettableClock>();

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <set>
 #include <utility>
 #include <vector>
@@ -211,6 +212,27 @@ TEST(IcuLocaleTest, DateTextTakesTheFieldsAsGivenAtBothEndsOfTheDay) {
     EXPECT_EQ(locale.dateText({2024, 6, 3, 23, 59, 59}), "Monday:June:2024");
     EXPECT_EQ(locale.dateText({2024, 12, 31, 23, 59, 59}), "Tuesday:December:2024");
     EXPECT_EQ(locale.dateText({2025, 1, 1, 0, 0, 0}), "Wednesday:January:2025");
+}
+
+// Today's date is written on the thread that opens ICU; asked for, it reads as when it is worked
+// out on demand, at any time of the day.
+TEST(IcuLocaleTest, TodayWrittenAtOpeningReadsAsOnDemand) {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const engine::LocalDateTime morning{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0, 1};
+    const engine::LocalDateTime evening{morning.year, morning.month, morning.day, 23, 59, 59};
+    engine::IcuLocale early("ru_RU");
+    engine::IcuLocale late("en_US");
+    late.setLocaleCode("ru_RU");
+    EXPECT_EQ(early.localeCode(), "ru_RU");
+    const std::string text = late.dateText(morning);
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(early.dateText(evening), text);
+    EXPECT_EQ(early.dateText(morning), text);
+    early.setLocaleCode("de_DE");
+    late.setLocaleCode("de_DE");
+    EXPECT_EQ(early.dateText(morning), late.dateText(evening));
 }
 
 TEST(IcuLocaleTest, LanguageFollowsTheCode) {
