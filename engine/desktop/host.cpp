@@ -99,8 +99,8 @@ std::unique_ptr<WindowHost> createDesktop(Services& out, const HostOptions& opti
     // nothing, so the mappings cost nothing in play.
     mallopt(M_MMAP_THRESHOLD, 64 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);
-    // ICU opens on another thread while the window does.
-    auto locale = std::make_unique<IcuLocale>(options.lang);
+    // ICU opens on another thread while the window does, and writes the date the daily bonus asks for.
+    auto locale = std::make_unique<IcuLocale>(options.lang, true);
     WindowOptions wo;
     wo.mode = options.fullscreen ? WindowMode::Fullscreen : WindowMode::Windowed;
     parseRendererChoice(options.renderer, wo.renderer);

@@ -156,7 +156,7 @@ bool sameDay(const LocalDateTime& a, const LocalDateTime& b) { return a.year == 
 
 }  // namespace
 
-IcuLocale::Opened IcuLocale::open(const std::string& code) {
+IcuLocale::Opened IcuLocale::open(const std::string& code, bool writeToday) {
     Opened o;
     Icu icu;
     if (!icu) {
@@ -166,16 +166,18 @@ IcuLocale::Opened IcuLocale::open(const std::string& code) {
     }
     const char* found = code.empty() ? icu.getDefault() : nullptr;
     o.code = !code.empty() ? code : found && *found ? found : "en_US_POSIX";
+    if (!writeToday) return o;
     o.day = today();
     o.dayText = formatDate(icu, o.code, o.day, o.dayWarning);
+    o.dayWritten = true;
     return o;
 }
 
-IcuLocale::IcuLocale(std::string code) {
+IcuLocale::IcuLocale(std::string code, bool writeToday) {
     try {
-        m_opening = std::async(std::launch::async, [code] { return open(code); });
+        m_opening = std::async(std::launch::async, [code, writeToday] { return open(code, writeToday); });
     } catch (const std::system_error&) {
-        m_opened = std::make_unique<Opened>(open(code));
+        m_opened = std::make_unique<Opened>(open(code, writeToday));
         m_code = m_opened->code;
     }
 }
@@ -205,7 +207,7 @@ std::string IcuLocale::dateText(const LocalDateTime& when) const {
     ready();
     std::string warning, text;
     const Opened& o = *m_opened;
-    if (o.whyNoIcu.empty() && o.code == m_code && sameDay(o.day, when)) {
+    if (o.dayWritten && o.code == m_code && sameDay(o.day, when)) {
         // The pattern reads only the date, so the day's text stands for any time of it.
         text = o.dayText;
         warning = o.dayWarning;

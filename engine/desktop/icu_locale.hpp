@@ -12,9 +12,9 @@ namespace engine {
 // LC_MESSAGES, then LANG (unset or "C" gives en_US_POSIX, that is English).
 class IcuLocale final : public Locale {
 public:
-    // `code` empty: ICU's default locale. Opening ICU for it, and writing today's date the way it
-    // does (what a start asks first), run on another thread until the first question.
-    explicit IcuLocale(std::string code = {});
+    // `code` empty: ICU's default locale. Opening ICU for it runs on another thread until the first
+    // question; with `writeToday` that thread also writes today's date (what a menu asks first).
+    explicit IcuLocale(std::string code = {}, bool writeToday = false);
     ~IcuLocale() override;
     IcuLocale(const IcuLocale&) = delete;
     IcuLocale& operator=(const IcuLocale&) = delete;
@@ -31,10 +31,11 @@ private:
     struct Opened {
         std::string code;
         std::string whyNoIcu;
+        bool dayWritten = false;
         LocalDateTime day;
         std::string dayText, dayWarning;
     };
-    static Opened open(const std::string& code);
+    static Opened open(const std::string& code, bool writeToday);
     void ready() const;  // waits for the opening
 
     mutable std::future<Opened> m_opening;

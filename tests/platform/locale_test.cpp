@@ -222,7 +222,7 @@ TEST(IcuLocaleTest, TodayWrittenAtOpeningReadsAsOnDemand) {
     localtime_r(&t, &local);
     const engine::LocalDateTime morning{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0, 1};
     const engine::LocalDateTime evening{morning.year, morning.month, morning.day, 23, 59, 59};
-    engine::IcuLocale early("ru_RU");
+    engine::IcuLocale early("ru_RU", true);
     engine::IcuLocale late("en_US");
     late.setLocaleCode("ru_RU");
     EXPECT_EQ(early.localeCode(), "ru_RU");
