@@ -230,7 +230,6 @@ void Content::removeTemplates(const std::string& file) {
 
 struct Content::Prepared {
     int index = -1;
-    std::string error;
     std::future<std::shared_ptr<const SceneDesc>> scene;
 };
 
@@ -330,8 +329,9 @@ void Content::prepareScene(int index) {
     if (m_prepared || index < 0 || index >= sceneCount() || m_scenes.count(index)) return;
     m_prepared = std::make_unique<Prepared>();
     m_prepared->index = index;
-    m_prepared->scene = std::async(std::launch::async, [this, index, p = m_prepared.get()] {
-        return sceneFile(m_dir + "/" + m_sceneFiles[size_t(index)], p->error);
+    m_prepared->scene = std::async(std::launch::async, [this, index] {
+        std::string error;  // a scene that fails is read again when asked for, and says why then
+        return readListed(index, error);
     });
 #endif
 }
@@ -339,12 +339,15 @@ void Content::prepareScene(int index) {
 void Content::takePrepared() {
     if (!m_prepared) return;
     std::unique_ptr<Prepared> p = std::move(m_prepared);
-    if (auto s = p->scene.get()) {
-        auto named = std::make_shared<SceneDesc>(*s);
-        named->name = m_sceneNames[size_t(p->index)];
-        m_scenes[p->index] = named;
-    }
-    // A scene that failed is read again when asked for, and says why then.
+    if (auto s = p->scene.get()) m_scenes[p->index] = std::move(s);
+}
+
+std::shared_ptr<const SceneDesc> Content::readListed(int index, std::string& error) {
+    auto s = sceneFile(m_dir + "/" + m_sceneFiles[size_t(index)], error);
+    if (!s) return nullptr;
+    auto named = std::make_shared<SceneDesc>(*s);
+    named->name = m_sceneNames[size_t(index)];
+    return named;
 }
 
 std::shared_ptr<const SceneDesc> Content::scene(int index, std::string& error) {
@@ -355,12 +358,9 @@ std::shared_ptr<const SceneDesc> Content::scene(int index, std::string& error) {
         error = fmt::format("scene index {} is not in the build list", index);
         return nullptr;
     }
-    auto s = sceneFile(m_dir + "/" + m_sceneFiles[size_t(index)], error);
-    if (!s) return nullptr;
-    auto named = std::make_shared<SceneDesc>(*s);
-    named->name = m_sceneNames[size_t(index)];
-    m_scenes[index] = named;
-    return named;
+    auto s = readListed(index, error);
+    if (s) m_scenes[index] = s;
+    return s;
 }
 
 std::shared_ptr<const SceneDesc> Content::sceneFile(const std::string& path, std::string& error) {

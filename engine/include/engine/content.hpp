@@ -178,6 +178,8 @@ private:
     struct Prepared;
     std::unique_ptr<Prepared> m_prepared;  // a scene being read on another thread
     void takePrepared();  // waits for it and keeps it with the scenes read
+    // Scene `index` of the build list read from its file, named as the list names it.
+    std::shared_ptr<const SceneDesc> readListed(int index, std::string& error);
     struct PendingClip;
     std::vector<PendingClip> m_pendingClips;  // music being synthesised on other threads
     // Keeps the clip once its synthesis is done, waiting for it if `wait`; false while it runs on.
