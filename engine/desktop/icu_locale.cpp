@@ -158,6 +158,10 @@ bool sameDay(const LocalDateTime& a, const LocalDateTime& b) { return a.year == 
 
 IcuLocale::Opened IcuLocale::open(const std::string& code, bool writeToday) {
     Opened o;
+    if (!code.empty() && !writeToday) {
+        o.code = code;  // nothing to ask ICU yet
+        return o;
+    }
     Icu icu;
     if (!icu) {
         o.whyNoIcu = icu.why();
@@ -177,7 +181,7 @@ IcuLocale::IcuLocale(std::string code, bool writeToday) {
     try {
         m_opening = std::async(std::launch::async, [code, writeToday] { return open(code, writeToday); });
     } catch (const std::system_error&) {
-        m_opened = std::make_unique<Opened>(open(code, writeToday));
+        m_opened = open(code, writeToday);
         m_code = m_opened->code;
     }
 }
@@ -188,7 +192,7 @@ IcuLocale::~IcuLocale() {
 
 void IcuLocale::ready() const {
     if (m_opened) return;
-    m_opened = std::make_unique<Opened>(m_opening.get());
+    m_opened = m_opening.get();
     m_code = m_opened->code;
     if (!m_opened->whyNoIcu.empty()) Log::warnOnce("icu-open", m_opened->whyNoIcu);
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include <future>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,7 +39,7 @@ private:
     void ready() const;  // waits for the opening
 
     mutable std::future<Opened> m_opening;
-    mutable std::unique_ptr<Opened> m_opened;
+    mutable std::optional<Opened> m_opened;
     mutable std::string m_code;
 };
 
