@@ -100,7 +100,7 @@ uint64_t RenderSystem::signature(World& world) {
     // The frame hashed is the one on screen next, drawn or, the same as the last, not drawn.
     std::swap(m_shown, m_marks);
     m_shownKnown = true;
-    m_signed = true;
+    m_signedFrame = world.time().frameCount;
     return sig.hash;
 }
 
@@ -112,13 +112,14 @@ void RenderSystem::forgetShownFrame() {
 void RenderSystem::draw(World& world) {
     Renderer* r = world.renderer();
     if (!r) return;
-    // Only what the signature just hashed is known to be drawn the same way.
-    if (m_backdropCalls > 0) r->setBackdrop(m_backdropCalls, m_backdropHash);
+    // What the signature found holds only for the frame it hashed: the objects change after it.
+    const bool signedNow = m_signedFrame == world.time().frameCount;
+    m_signedFrame = -1;
+    if (signedNow && m_backdropCalls > 0) r->setBackdrop(m_backdropCalls, m_backdropHash);
     m_backdropCalls = 0;
-    if (!m_signed) forgetShownFrame();  // this frame is drawn without being compared
+    if (!signedNow) forgetShownFrame();  // this frame is drawn without being compared
     if (m_changedKnown) r->setChangedArea(m_changed);
     m_changedKnown = false;
-    m_signed = false;
     drawTo(world, *r);
 }
 

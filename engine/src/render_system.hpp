@@ -78,7 +78,7 @@ private:
     // and the area where they differ.
     FrameMarks m_shown, m_marks;
     bool m_shownKnown = false;
-    bool m_signed = false;  // a signature came before the next draw
+    int64_t m_signedFrame = -1;  // the frame the last signature hashed, until it is drawn
     bool m_changedKnown = false;
     RectF m_changed;
 };

@@ -301,6 +301,28 @@ TEST_F(RenderTest, AFrameSaysTheAreaWhereItsCallsDifferFromTheLastOnes) {
     EXPECT_FALSE(rec->hasArea);
 }
 
+// A frame left undrawn as unchanged says nothing about the next one drawn without a signature of its
+// own (a routine waits for the frame's end): that one is drawn whole, as the objects are then.
+TEST_F(RenderTest, AFrameDrawnWithoutItsOwnSignatureIsDrawnWhole) {
+    record();
+    h.world->skipUnchangedFrames = true;
+    scene(std::string(kCamera) + R"(, {"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "bomb"}]})");
+    h.frames(2);
+    const int begun = rec->framesBegun;
+    h.frames(1);
+    ASSERT_EQ(rec->framesBegun, begun) << "an unchanged frame is not drawn";
+
+    h.find("A")->setPosition({2, 0, 0});
+    bool ran = false;
+    h.world->atEndOfFrame([&] { ran = true; });
+    h.frames(1);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(rec->framesBegun, begun + 1);
+    EXPECT_FALSE(rec->hasArea) << "drawn whole";
+    ASSERT_EQ(rec->sprites.size(), 1u);
+    EXPECT_GT(rec->sprites[0].cx, 270);
+}
+
 TEST_F(RenderTest, SpritesReachTheRendererOnceAndAgainAfterBeingUnloaded) {
     record();
     scene(std::string(kCamera) + R"(, {"name": "S", "components": [{"type": "SpriteRenderer", "sprite": "crown_on"}]},
