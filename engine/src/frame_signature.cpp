@@ -35,18 +35,30 @@ SignatureRenderer::SignatureRenderer(int w, int h, FrameMarks* marks) : m_w(w), 
     if (m_marks) {
         m_marks->base = kSeed;
         m_marks->calls.clear();
+        m_marks->draws.clear();
     }
 }
 
 void SignatureRenderer::beginFrame(Color c) {
     mixInto(hash, c);
-    if (m_marks) mixInto(m_marks->base, c);
+    if (!m_marks) return;
+    mixInto(m_marks->base, c);
+    m_marks->clear = c;
 }
 
 void SignatureRenderer::setViewport(const RectF& v) {
     m_view = v;
     mixInto(hash, v);
-    if (m_marks) mixInto(m_marks->base, v);
+    if (!m_marks) return;
+    mixInto(m_marks->base, v);
+    m_marks->viewport = v;
+}
+
+DrawCall* SignatureRenderer::record(DrawCall::Kind kind) {
+    if (!m_marks) return nullptr;
+    DrawCall& c = m_marks->draws.emplace_back();
+    c.kind = kind;
+    return &c;
 }
 
 void SignatureRenderer::endCall(const RectF& box) {
@@ -62,12 +74,14 @@ void SignatureRenderer::drawSprite(const SpriteDraw& d) {
     // Turned, the picture stays inside the circle through its corners.
     const float half = d.angleDeg == 0 ? 0 : 0.5f * std::sqrt(d.w * d.w + d.h * d.h);
     endCall(d.angleDeg == 0 ? around(d.cx, d.cy, d.w / 2, d.h / 2) : around(d.cx, d.cy, half, half));
+    if (DrawCall* c = record(DrawCall::Kind::Sprite)) c->sprite = d;
 }
 
 void SignatureRenderer::fillRect(const RectF& r, Color c) {
     startCall();
     mix(r, c);
     endCall(r);
+    if (DrawCall* call = record(DrawCall::Kind::Fill)) call->box = r, call->color = c;
     // Half a pixel of slack: the canvas's rectangles come out of float arithmetic.
     const bool whole = r.x <= m_view.x + 0.5f && r.y <= m_view.y + 0.5f && r.x + r.w >= m_view.x + m_view.w - 0.5f &&
                        r.y + r.h >= m_view.y + m_view.h - 0.5f;
@@ -89,6 +103,7 @@ void SignatureRenderer::drawText(std::string_view t, const TextLayout& layout, c
     const float halfW = st.clip ? box.w / 2 : std::max(box.w, layout.width * std::abs(st.scale)) / 2;
     const float halfH = st.clip ? box.h / 2 : std::max(box.h, layout.height * std::abs(st.scale)) / 2;
     endCall(around(box.x + box.w / 2, box.y + box.h / 2, halfW + pad, halfH + pad));
+    if (DrawCall* c = record(DrawCall::Kind::Text)) c->text = t, c->layout = &layout, c->box = box, c->style = st;
 }
 
 }  // namespace engine

@@ -2,7 +2,8 @@
 // A renderer that hashes every drawing call of a frame instead of drawing it: two frames with the
 // same signature show the same picture. It also keeps, for each call, its own hash and the
 // rectangle it can touch, so that two frames can be compared call by call (the area that changed),
-// and notes where the last translucent fill over the whole game's area falls (the dim behind a
+// and the call itself, so that the frame can then be drawn without walking the objects again; and
+// it notes where the last translucent fill over the whole game's area falls (the dim behind a
 // panel) and the hash of everything up to it.
 #include <cstdint>
 #include <cstring>
@@ -20,11 +21,27 @@ struct CallMark {
     RectF box;
 };
 
+// One drawing call as it was made. A text's string and layout are the element's own: they hold
+// until the objects next change.
+struct DrawCall {
+    enum class Kind : uint8_t { Sprite, Fill, Text };
+    Kind kind = Kind::Sprite;
+    SpriteDraw sprite;
+    RectF box;    // a fill's rectangle, a text's box
+    Color color;  // a fill's
+    std::string_view text;
+    const TextLayout* layout = nullptr;
+    TextStyle style;
+};
+
 // What a frame drew, for comparing it with the next: the frame's own state (clear colour,
-// viewport) and its calls in order.
+// viewport) and its calls in order, marked and as made.
 struct FrameMarks {
     uint64_t base = 0;
     std::vector<CallMark> calls;
+    Color clear;
+    RectF viewport;
+    std::vector<DrawCall> draws;
 };
 
 // The area where two frames' calls differ: the union of the rectangles, in both frames, of the
@@ -74,6 +91,8 @@ private:
     }
     void startCall() { m_call = kSeed; }
     void endCall(const RectF& box);
+    // A new call in the marks to fill in, or null without marks.
+    DrawCall* record(DrawCall::Kind kind);
 
     int m_w, m_h;
     RectF m_view{};

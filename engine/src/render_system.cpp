@@ -120,7 +120,25 @@ void RenderSystem::draw(World& world) {
     if (!signedNow) forgetShownFrame();  // this frame is drawn without being compared
     if (m_changedKnown) r->setChangedArea(m_changed);
     m_changedKnown = false;
-    drawTo(world, *r);
+    if (signedNow) drawMade(world, *r, m_shown);
+    else drawTo(world, *r);
+}
+
+void RenderSystem::drawMade(World& world, Renderer& r, const FrameMarks& frame) {
+    m_metrics = r.textMetrics();
+    useRenderer(r);
+    r.beginFrame(frame.clear);
+    r.setViewport(frame.viewport);
+    for (const DrawCall& c : frame.draws) {
+        switch (c.kind) {
+        case DrawCall::Kind::Sprite:
+            ensureSprite(world, r, c.sprite.sprite);
+            r.drawSprite(c.sprite);
+            break;
+        case DrawCall::Kind::Fill: r.fillRect(c.box, c.color); break;
+        case DrawCall::Kind::Text: r.drawText(c.text, *c.layout, c.box, c.style); break;
+        }
+    }
 }
 
 void RenderSystem::useRenderer(Renderer& r) {

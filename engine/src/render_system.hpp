@@ -54,6 +54,8 @@ private:
     struct Frame;
 
     void drawTo(World& world, Renderer& r);
+    // Makes again the calls the signature just recorded: the same frame, without walking the objects.
+    void drawMade(World& world, Renderer& r, const FrameMarks& frame);
     void useRenderer(Renderer& r);
     bool ensureSprite(World& world, Renderer& r, int id);
     void drawItem(World& world, Renderer& r, const View& view, const WorldItem& item);

@@ -301,6 +301,53 @@ TEST_F(RenderTest, AFrameSaysTheAreaWhereItsCallsDifferFromTheLastOnes) {
     EXPECT_FALSE(rec->hasArea);
 }
 
+// A frame whose signature was just taken is drawn from the calls the signature recorded; it must
+// be the frame that walking the objects draws, call for call.
+TEST_F(RenderTest, AFrameDrawnFromItsSignatureIsTheFrameTheObjectsDraw) {
+    test::EvenMetrics metrics;
+    record().metrics = &metrics;
+    scene(std::string(kCamera) + R"(,
+        {"name": "A", "position": [-3, 0, 0], "rotation": [0, 0, 30], "components": [{"type": "SpriteRenderer", "sprite": "bomb", "color": [1, 0.5, 0.5, 0.8]}]},
+        {"name": "B", "position": [4, 0, 0], "components": [{"type": "SpriteRenderer", "sprite": "white", "order": -1, "flipX": true}]},
+        {"name": "Bar", "rect": [540, 200, 600, 40], "components": [{"type": "Image", "sprite": "white", "fillAmount": 0.4}]},
+        {"name": "Plain", "rect": [540, 400, 200, 200], "components": [{"type": "Image", "color": [0, 0, 1, 0.5]}]},
+        {"name": "Name", "rect": [540, 960, 600, 80], "components": [{"type": "Text", "text": "Ready", "fontSize": 60, "outline": true}]})");
+    auto frame = [&] {
+        h.world->requestRedraw();
+        h.frames(1);
+        RecordingRenderer copy = *rec;
+        return copy;
+    };
+    h.world->skipUnchangedFrames = false;
+    const RecordingRenderer walked = frame();
+    h.world->skipUnchangedFrames = true;
+    const RecordingRenderer made = frame();
+
+    EXPECT_EQ(made.clear.g, walked.clear.g);
+    EXPECT_EQ(made.viewport.w, walked.viewport.w);
+    ASSERT_EQ(made.sprites.size(), walked.sprites.size());
+    ASSERT_GE(walked.sprites.size(), 3u);
+    for (size_t i = 0; i < walked.sprites.size(); ++i) {
+        const SpriteDraw &a = made.sprites[i], &b = walked.sprites[i];
+        EXPECT_EQ(a.sprite, b.sprite) << i;
+        EXPECT_EQ(a.cx, b.cx) << i;
+        EXPECT_EQ(a.w, b.w) << i;
+        EXPECT_EQ(a.angleDeg, b.angleDeg) << i;
+        EXPECT_EQ(a.tint.r, b.tint.r) << i;
+        EXPECT_EQ(a.flipX, b.flipX) << i;
+        EXPECT_EQ(a.fillX, b.fillX) << i;
+    }
+    ASSERT_EQ(made.rects.size(), walked.rects.size());
+    ASSERT_EQ(walked.rects.size(), 1u);
+    EXPECT_EQ(made.rects[0].r.w, walked.rects[0].r.w);
+    EXPECT_EQ(made.rects[0].c.b, walked.rects[0].c.b);
+    ASSERT_EQ(made.texts.size(), 1u);
+    EXPECT_EQ(made.texts[0].text, "Ready");
+    EXPECT_EQ(made.texts[0].layout.lines.size(), walked.texts[0].layout.lines.size());
+    EXPECT_EQ(made.texts[0].style.size, walked.texts[0].style.size);
+    EXPECT_EQ(made.texts[0].style.outline, walked.texts[0].style.outline);
+}
+
 // A frame left undrawn as unchanged says nothing about the next one drawn without a signature of its
 // own (a routine waits for the frame's end): that one is drawn whole, as the objects are then.
 TEST_F(RenderTest, AFrameDrawnWithoutItsOwnSignatureIsDrawnWhole) {
