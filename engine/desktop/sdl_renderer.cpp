@@ -421,6 +421,12 @@ void SdlRenderer::flushLead() {
         const SDL_Rect src{c.srcX, c.srcY, c.srcW, c.srcH};
         const SDL_FRect dst{c.x, c.y, c.w, c.h};
         if (c.stretched) {
+            size_t end = i + 1;
+            while (end < m_leadCount && m_lead[end].stretched) ++end;
+            if (end - i > 1 && stretchLeadRows(i, end)) {
+                i = end - 1;
+                continue;
+            }
             stretchNow(c.texture, src, dst, c.mirror);
             continue;
         }
@@ -597,7 +603,7 @@ void SdlRenderer::stretchNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRec
     if (SDL_BYTESPERPIXEL(format) == 4 &&
         blitIntoTarget(t, format, [&](const PixelRows& from, const PixelRows& to, const PixelBox& clip) {
             stretchCopy(from, {src.x, src.y, src.w, src.h}, to, {int(dst.x), int(dst.y), int(dst.w), int(dst.h)}, clip,
-                        mirror, m_stretchScratch);
+                        mirror, m_stretchScratch[0]);
             return true;
         }))
         return;
@@ -606,6 +612,47 @@ void SdlRenderer::stretchNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRec
     SDL_SetTextureAlphaMod(t, 255);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     SDL_RenderCopyExF(m_renderer, t, &src, &dst, 0, nullptr, SDL_RendererFlip(mirror));
+}
+
+bool SdlRenderer::stretchLeadRows(size_t begin, size_t end) {
+    SDL_RenderFlush(m_renderer);  // what came before lies under them
+    SDL_Surface* out = targetSurface();
+    if (!out || SDL_LockSurface(out) != 0) return false;
+    // Each texture locked once, though tiles side by side are mostly one picture.
+    SDL_Texture* locked[kMaxLead];
+    size_t lockedCount = 0;
+    StretchJob jobs[kMaxLead];
+    bool ok = true;
+    for (size_t i = begin; i < end && ok; ++i) {
+        const LeadCopy& c = m_lead[i];
+        Uint32 format = 0;
+        void* pixels = nullptr;
+        int pitch = 0;
+        ok = SDL_QueryTexture(c.texture, &format, nullptr, nullptr, nullptr) == 0 && format == out->format->format &&
+             SDL_BYTESPERPIXEL(format) == 4;
+        size_t same = begin;
+        while (same < i && m_lead[same].texture != c.texture) ++same;
+        if (ok && same < i) {
+            jobs[i - begin].src = jobs[same - begin].src;
+        } else if (ok && SDL_LockTexture(c.texture, nullptr, &pixels, &pitch) == 0) {
+            locked[lockedCount++] = c.texture;
+            jobs[i - begin].src = {static_cast<uint8_t*>(pixels), pitch};
+        } else {
+            ok = false;
+        }
+        // `x`, `y`, `w` and `h` hold whole pixels (drawSpriteNow rounds the edges).
+        jobs[i - begin].from = {c.srcX, c.srcY, c.srcW, c.srcH};
+        jobs[i - begin].to = {int(c.x), int(c.y), int(c.w), int(c.h)};
+        jobs[i - begin].mirror = c.mirror;
+    }
+    if (ok) {
+        const SDL_Rect clip = targetClip(out);
+        stretchRows(jobs, end - begin, {static_cast<uint8_t*>(out->pixels), out->pitch}, {clip.x, clip.y, clip.w, clip.h},
+                    m_stretchScratch);
+    }
+    for (size_t i = 0; i < lockedCount; ++i) SDL_UnlockTexture(locked[i]);
+    SDL_UnlockSurface(out);
+    return ok;
 }
 
 void SdlRenderer::FreeSurface::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }

@@ -133,6 +133,9 @@ private:
     // false when it is not one this can draw (SDL draws it then).
     bool blendNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, const PixelTint& tint);
     void flushLead();
+    // Enlarges the held-back copies [begin, end), all stretched, row by row into the target; false,
+    // having drawn nothing, when one is not in the target's layout or cannot be locked.
+    bool stretchLeadRows(size_t begin, size_t end);
     // Counts a drawing call against the backdrop; true when the call is to be skipped (the kept
     // backdrop stands for it).
     bool backdropCall();
@@ -155,7 +158,7 @@ private:
     size_t m_variantBytes = 0;
     std::vector<uint8_t> m_scratch;   // pixels of the copy being made
     std::vector<uint8_t> m_scratch2;
-    StretchScratch m_stretchScratch;
+    StretchScratch m_stretchScratch[kMaxLead];  // one for each leading copy enlarged with the others
     // The scaled copy that blendNow blends, kept from one draw to the next.
     struct FreeSurface {
         void operator()(SDL_Surface* s) const;

@@ -54,39 +54,122 @@ int planFours(StretchScratch& s, int n, int begin, int end) {
 }
 #endif
 
+// What one picture of a call draws, worked out before its first row: the output columns and rows
+// inside the clip, and for each column the source column it reads.
+struct Plan {
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    int fours = 0;
+    int lastRow = -1;  // the source row the output row above was read from
+    // The next row's source row, counted from the top of `from` (before mirroring), and the
+    // remainder of the division that gives it, kept so that each row takes an addition.
+    int64_t row = 0, rest = 0;
+};
+
+bool makePlan(const StretchJob& job, const PixelBox& clip, StretchScratch& scratch, Plan& plan) {
+    const PixelBox& from = job.from;
+    const PixelBox& to = job.to;
+    if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) return false;
+    plan.x0 = std::max(to.x, clip.x), plan.x1 = std::min(to.x + to.w, clip.x + clip.w);
+    plan.y0 = std::max(to.y, clip.y), plan.y1 = std::min(to.y + to.h, clip.y + clip.h);
+    if (plan.x1 <= plan.x0 || plan.y1 <= plan.y0) return false;
+    const int n = plan.x1 - plan.x0;
+    scratch.columns.resize(size_t(n));
+    for (int x = plan.x0; x < plan.x1; ++x)
+        scratch.columns[size_t(x - plan.x0)] = from.x + sample(x - to.x, to.w, from.w, (job.mirror & kStretchMirrorX) != 0);
+    plan.fours = 0;
+#ifdef PYXALO_STRETCH_SHUFFLE
+    if (to.w >= from.w) plan.fours = planFours(scratch, n, from.x, from.x + from.w);
+#endif
+    plan.lastRow = -1;
+    const int64_t num = int64_t(2 * (plan.y0 - to.y) + 1) * from.h, den = int64_t(2) * to.h;
+    plan.row = num / den;
+    plan.rest = num % den;
+    return true;
+}
+
+// The source row of the picture's next output row; each call moves down a row.
+int nextRow(const StretchJob& job, Plan& plan) {
+    const int down = int(plan.row);
+    // The sample under the next row's centre: (2 (y + 1 - to.y) + 1) from.h / (2 to.h).
+    plan.rest += int64_t(2) * job.from.h;
+    while (plan.rest >= int64_t(2) * job.to.h) plan.rest -= int64_t(2) * job.to.h, ++plan.row;
+    return job.from.y + ((job.mirror & kStretchMirrorY) != 0 ? job.from.h - 1 - down : down);
+}
+
+// Output row `y` of the picture from source row `sy`. A row that samples the same source row as
+// the one above is a copy of that one, so an enlargement reads each source row once.
+void drawRow(const StretchJob& job, const PixelRows& dst, int y, int sy, const StretchScratch& scratch, Plan& plan) {
+    const int n = plan.x1 - plan.x0;
+    uint32_t* out = dst.row(y) + plan.x0;
+    if (sy == plan.lastRow) {
+        std::memcpy(out, dst.row(y - 1) + plan.x0, size_t(n) * 4);
+    } else {
+        const uint32_t* in = job.src.row(sy);
+#ifdef PYXALO_STRETCH_SHUFFLE
+        if (plan.fours > 0) scaleFours(in, scratch.firsts.data(), scratch.shuffles.data(), plan.fours, out);
+#endif
+        const int* cols = scratch.columns.data();
+        for (int i = 4 * plan.fours; i < n; ++i) out[i] = in[cols[i]];
+    }
+    plan.lastRow = sy;
+}
+
+bool overlap(const Plan& a, const Plan& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
 }  // namespace
 
 void stretchCopy(const PixelRows& src, const PixelBox& from, const PixelRows& dst, const PixelBox& to,
                  const PixelBox& clip, int mirror, StretchScratch& scratch) {
-    if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) return;
-    const int x0 = std::max(to.x, clip.x), x1 = std::min(to.x + to.w, clip.x + clip.w);
-    const int y0 = std::max(to.y, clip.y), y1 = std::min(to.y + to.h, clip.y + clip.h);
-    if (x1 <= x0 || y1 <= y0) return;
-    const int n = x1 - x0;
-    scratch.columns.resize(size_t(n));
-    for (int x = x0; x < x1; ++x)
-        scratch.columns[size_t(x - x0)] = from.x + sample(x - to.x, to.w, from.w, (mirror & kStretchMirrorX) != 0);
-    int fours = 0;
-#ifdef PYXALO_STRETCH_SHUFFLE
-    if (to.w >= from.w) fours = planFours(scratch, n, from.x, from.x + from.w);
-#endif
-    const int* cols = scratch.columns.data();
-    int lastRow = -1;
-    const uint32_t* last = nullptr;
+    const StretchJob job{src, from, to, mirror};
+    stretchRows(&job, 1, dst, clip, &scratch);
+}
+
+void stretchRows(const StretchJob* jobs, size_t count, const PixelRows& dst, const PixelBox& clip, StretchScratch* scratch) {
+    constexpr size_t kMost = 8;
+    if (count > kMost) {
+        for (size_t i = 0; i < count; i += kMost)
+            stretchRows(jobs + i, std::min(kMost, count - i), dst, clip, scratch + i);
+        return;
+    }
+    Plan plans[kMost];
+    bool live[kMost] = {};
+    int y0 = 0, y1 = 0;
+    bool apart = true;
+    for (size_t i = 0; i < count; ++i) {
+        live[i] = makePlan(jobs[i], clip, scratch[i], plans[i]);
+        if (!live[i]) continue;
+        for (size_t j = 0; j < i; ++j) apart = apart && !(live[j] && overlap(plans[i], plans[j]));
+        y0 = y1 == y0 ? plans[i].y0 : std::min(y0, plans[i].y0);
+        y1 = std::max(y1, plans[i].y1);
+    }
+    if (!apart) {
+        // A row copied from the one above would pick up a later picture drawn over it there.
+        for (size_t i = 0; i < count; ++i)
+            for (int y = plans[i].y0; live[i] && y < plans[i].y1; ++y)
+                drawRow(jobs[i], dst, y, nextRow(jobs[i], plans[i]), scratch[i], plans[i]);
+        return;
+    }
+    int rows[kMost];
     for (int y = y0; y < y1; ++y) {
-        const int sy = from.y + sample(y - to.y, to.h, from.h, (mirror & kStretchMirrorY) != 0);
-        uint32_t* out = dst.row(y) + x0;
-        if (sy == lastRow) {
-            std::memcpy(out, last, size_t(n) * 4);
-        } else {
-            const uint32_t* in = src.row(sy);
-#ifdef PYXALO_STRETCH_SHUFFLE
-            if (fours > 0) scaleFours(in, scratch.firsts.data(), scratch.shuffles.data(), fours, out);
-#endif
-            for (int i = 4 * fours; i < n; ++i) out[i] = in[cols[i]];
+        // Where every picture on the row repeats its row above and together they leave no gap,
+        // the row is one copy.
+        bool repeats = true;
+        int lo = clip.x + clip.w, hi = clip.x, width = 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (!live[i] || y < plans[i].y0 || y >= plans[i].y1) continue;
+            rows[i] = nextRow(jobs[i], plans[i]);
+            repeats = repeats && rows[i] == plans[i].lastRow;
+            lo = std::min(lo, plans[i].x0), hi = std::max(hi, plans[i].x1), width += plans[i].x1 - plans[i].x0;
         }
-        lastRow = sy;
-        last = out;
+        if (width == 0) continue;
+        if (repeats && width == hi - lo) {
+            std::memcpy(dst.row(y) + lo, dst.row(y - 1) + lo, size_t(width) * 4);
+            continue;
+        }
+        for (size_t i = 0; i < count; ++i)
+            if (live[i] && y >= plans[i].y0 && y < plans[i].y1) drawRow(jobs[i], dst, y, rows[i], scratch[i], plans[i]);
     }
 }
 

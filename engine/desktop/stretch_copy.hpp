@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,5 +24,18 @@ enum StretchMirror : int { kStretchMirrorX = 1, kStretchMirrorY = 2 };
 // of it, so an enlargement reads each source row once.
 void stretchCopy(const PixelRows& src, const PixelBox& from, const PixelRows& dst, const PixelBox& to,
                  const PixelBox& clip, int mirror, StretchScratch& scratch);
+
+// One picture for stretchRows: `from` (a part of `src`) onto `to`, mirrored by `mirror`.
+struct StretchJob {
+    PixelRows src;
+    PixelBox from, to;
+    int mirror = 0;
+};
+
+// The pictures as stretchCopy draws them one after another, but row by row where none covers
+// another: each output row takes every picture's part before the next row is begun. Side by side
+// (a background's tiles), a row is then written at once rather than a narrow strip of it coming
+// back long after, out of the cache by then. `scratch` holds one StretchScratch a picture.
+void stretchRows(const StretchJob* jobs, size_t count, const PixelRows& dst, const PixelBox& clip, StretchScratch* scratch);
 
 }  // namespace engine

@@ -78,3 +78,47 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+struct RowsCase {
+    const char* name;
+    std::vector<engine::StretchJob> jobs;  // their `src` is filled in by the test
+    PixelBox clip;
+};
+void PrintTo(const RowsCase& c, std::ostream* os) { *os << c.name; }
+
+class StretchRowsTest : public ::testing::TestWithParam<RowsCase> {};
+
+// Row by row, the pictures come out as drawn one after another, over a picture whose every pixel
+// differs from the one above it (so that a row wrongly copied from above shows).
+TEST_P(StretchRowsTest, DrawsWhatTheCopiesOneAfterAnotherDraw) {
+    const RowsCase& c = GetParam();
+    Picture src = numbered(8, 6);
+    Picture before(20, 16);
+    for (int y = 0; y < before.h; ++y)
+        for (int x = 0; x < before.w; ++x) before.px[size_t(y) * 20 + size_t(x)] = 0x80000000u | uint32_t(y * 256 + x);
+    Picture oneByOne = before, byRows = before;
+    std::vector<engine::StretchJob> jobs = c.jobs;
+    std::vector<engine::StretchScratch> scratch(jobs.size());
+    for (auto& j : jobs) {
+        j.src = src.rows();
+        engine::stretchCopy(j.src, j.from, oneByOne.rows(), j.to, c.clip, j.mirror, scratch[0]);
+    }
+    engine::stretchRows(jobs.data(), jobs.size(), byRows.rows(), c.clip, scratch.data());
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 20; ++x) ASSERT_EQ(byRows.at(x, y), oneByOne.at(x, y)) << "at " << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StretchRowsTest,
+    ::testing::Values(
+        RowsCase{"tilesSideBySide", {{{}, {0, 0, 8, 6}, {-3, 1, 12, 14}, 0}, {{}, {0, 0, 8, 6}, {9, 1, 12, 14}, engine::kStretchMirrorX}}, kAll},
+        RowsCase{"tilesOfOtherHeights", {{{}, {0, 0, 8, 6}, {0, 0, 10, 9}, 0}, {{}, {2, 1, 6, 5}, {10, 3, 10, 12}, engine::kStretchMirrorY}}, kAll},
+        RowsCase{"aGapBetween", {{{}, {0, 0, 8, 6}, {0, 0, 7, 12}, 0}, {{}, {0, 0, 8, 6}, {9, 0, 9, 12}, 0}}, kAll},
+        RowsCase{"oneOverAnother", {{{}, {0, 0, 8, 6}, {0, 0, 12, 12}, 0}, {{}, {0, 0, 8, 6}, {6, 2, 13, 7}, engine::kStretchMirrorX}}, kAll},
+        RowsCase{"clipped", {{{}, {0, 0, 8, 6}, {-3, -2, 12, 14}, 0}, {{}, {0, 0, 8, 6}, {9, -2, 12, 14}, 0}}, {4, 3, 10, 9}},
+        RowsCase{"oneOutsideTheClip", {{{}, {0, 0, 8, 6}, {0, 0, 16, 12}, 0}, {{}, {0, 0, 8, 6}, {30, 0, 16, 12}, 0}}, kAll}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
