@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Two builds of the game playing at the same time, for telling a change to play's processor time
+# from this machine's run-to-run spread (a tenth or more between runs of one build taken apart).
+#
+#   scripts/ab_play.sh [--rounds N] [--seed S] BEFORE AFTER
+#
+# BEFORE and AFTER are pyxalo programs. Each round starts both in a window with the bot playing
+# (`--autoplay --seed S`, a fresh data folder each, warmed by a first start), each under an Xvfb of
+# its own, so that neither takes the other's focus; the two servers swap between rounds. It prints
+# each program's processor time over seconds 8 to 20 (user and system, every thread, as % of a
+# core) and AFTER / BEFORE, then the median of that ratio.
+set -euo pipefail
+rounds=8
+seed=5
+while [ $# -gt 0 ]; do
+  case $1 in
+    --rounds) rounds=$2; shift ;;
+    --seed) seed=$2; shift ;;
+    -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "ab_play: unknown argument $1 (see --help)" >&2; exit 2 ;;
+    *) break ;;
+  esac
+  shift
+done
+[ $# -eq 2 ] || { echo "ab_play: give the two programs (see --help)" >&2; exit 2; }
+[ "$rounds" -ge 1 ] 2>/dev/null || { echo "ab_play: --rounds takes a positive number" >&2; exit 2; }
+before=$(realpath "$1")
+after=$(realpath "$2")
+for p in "$before" "$after"; do [ -x "$p" ] || { echo "ab_play: $p is not a program" >&2; exit 1; }; done
+command -v Xvfb >/dev/null || { echo "ab_play: Xvfb is missing" >&2; exit 1; }
+
+tmp=$(mktemp -d)
+servers=()
+cleanup() {
+  for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+display() {  # N: starts an X server on a number it picks; echoes ":number"
+  exec 3>"$tmp/display$1"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  servers+=($!)
+  exec 3>&-
+  for _ in $(seq 50); do [ -s "$tmp/display$1" ] && break; sleep 0.1; done
+  [ -s "$tmp/display$1" ] || { echo "ab_play: Xvfb did not start" >&2; exit 1; }
+}
+display 1
+display 2
+x1=:$(head -1 "$tmp/display1")
+x2=:$(head -1 "$tmp/display2")
+unset SDL_AUDIODRIVER
+
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+hz=$(getconf CLK_TCK)
+ratios=()
+for r in $(seq "$rounds"); do
+  if [ $((r % 2)) = 1 ]; then xa=$x1 xb=$x2; else xa=$x2 xb=$x1; fi
+  da=$(mktemp -d "$tmp/a.XXXX") db=$(mktemp -d "$tmp/b.XXXX")
+  # From the folder each program lives in, where it finds its content.
+  (cd "$(dirname "$before")" && DISPLAY=$xa timeout -s INT 3 "$before" --data-dir "$da" >/dev/null 2>&1) || true
+  (cd "$(dirname "$after")" && DISPLAY=$xb timeout -s INT 3 "$after" --data-dir "$db" >/dev/null 2>&1) || true
+  (cd "$(dirname "$before")" && exec env DISPLAY="$xa" "$before" --autoplay --seed "$seed" --data-dir "$da" >/dev/null 2>&1) &
+  pa=$!
+  (cd "$(dirname "$after")" && exec env DISPLAY="$xb" "$after" --autoplay --seed "$seed" --data-dir "$db" >/dev/null 2>&1) &
+  pb=$!
+  sleep 8
+  a0=$(ticks $pa) b0=$(ticks $pb)
+  sleep 12
+  a1=$(ticks $pa) b1=$(ticks $pb)
+  kill -INT $pa $pb 2>/dev/null || true
+  wait $pa $pb 2>/dev/null || true
+  ratio=$(awk -v a=$((a1 - a0)) -v b=$((b1 - b0)) 'BEGIN { print (a > 0 ? b / a : 0) }')
+  ratios+=("$ratio")
+  awk -v r="$r" -v a=$((a1 - a0)) -v b=$((b1 - b0)) -v hz="$hz" -v q="$ratio" \
+    'BEGIN { printf "round %d: before %.1f %%, after %.1f %%, after / before %.3f\n", r, 100 * a / hz / 12, 100 * b / hz / 12, q }'
+done
+printf '%s\n' "${ratios[@]}" | sort -g |
+  awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "median after / before: %.3f (%d rounds, %.3f to %.3f)\n", m, NR, v[1], v[NR] }'
