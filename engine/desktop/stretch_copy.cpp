@@ -135,13 +135,13 @@ void stretchRows(const StretchJob* jobs, size_t count, const PixelRows& dst, con
     }
     Plan plans[kMost];
     bool live[kMost] = {};
-    int y0 = 0, y1 = 0;
+    int y0 = clip.y + clip.h, y1 = clip.y;  // the rows any picture covers
     bool apart = true;
     for (size_t i = 0; i < count; ++i) {
         live[i] = makePlan(jobs[i], clip, scratch[i], plans[i]);
         if (!live[i]) continue;
         for (size_t j = 0; j < i; ++j) apart = apart && !(live[j] && overlap(plans[i], plans[j]));
-        y0 = y1 == y0 ? plans[i].y0 : std::min(y0, plans[i].y0);
+        y0 = std::min(y0, plans[i].y0);
         y1 = std::max(y1, plans[i].y1);
     }
     if (!apart) {
