@@ -421,13 +421,11 @@ void SdlRenderer::flushLead() {
         const SDL_Rect src{c.srcX, c.srcY, c.srcW, c.srcH};
         const SDL_FRect dst{c.x, c.y, c.w, c.h};
         if (c.stretched) {
+            // Those side by side are enlarged together.
             size_t end = i + 1;
             while (end < m_leadCount && m_lead[end].stretched) ++end;
-            if (end - i > 1 && stretchLeadRows(i, end)) {
-                i = end - 1;
-                continue;
-            }
-            stretchNow(c.texture, src, dst, c.mirror);
+            stretchNow(&m_lead[i], end - i);
+            i = end - 1;
             continue;
         }
         SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
@@ -567,7 +565,8 @@ void SdlRenderer::stretch(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& 
         return;
     }
     flushLead();
-    stretchNow(t, src, dst, mirror);
+    const LeadCopy c{t, src.x, src.y, src.w, src.h, dst.x, dst.y, dst.w, dst.h, 255, 255, 255, true, mirror};
+    stretchNow(&c, 1);
 }
 
 SDL_Surface* SdlRenderer::targetSurface() const {
@@ -595,26 +594,24 @@ bool SdlRenderer::blitIntoTarget(SDL_Texture* t, uint32_t targetFormat, Blit&& b
     return drawn;
 }
 
-void SdlRenderer::stretchNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, int mirror) {
-    static_assert(int(SDL_FLIP_HORIZONTAL) == kStretchMirrorX && int(SDL_FLIP_VERTICAL) == kStretchMirrorY);
-    Uint32 format = 0;
-    SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
-    // `dst` holds whole pixels (drawSpriteNow rounds its edges).
-    if (SDL_BYTESPERPIXEL(format) == 4 &&
-        blitIntoTarget(t, format, [&](const PixelRows& from, const PixelRows& to, const PixelBox& clip) {
-            stretchCopy(from, {src.x, src.y, src.w, src.h}, to, {int(dst.x), int(dst.y), int(dst.w), int(dst.h)}, clip,
-                        mirror, m_stretchScratch[0]);
-            return true;
-        }))
+void SdlRenderer::stretchNow(const LeadCopy* copies, size_t count) {
+    if (stretchIntoTarget(copies, count)) return;
+    if (count > 1) {
+        for (size_t i = 0; i < count; ++i) stretchNow(copies + i, 1);
         return;
+    }
     // Not the target's layout after all: SDL's own scaling, slower but the same picture.
-    SDL_SetTextureColorMod(t, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t, 255);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-    SDL_RenderCopyExF(m_renderer, t, &src, &dst, 0, nullptr, SDL_RendererFlip(mirror));
+    static_assert(int(SDL_FLIP_HORIZONTAL) == kStretchMirrorX && int(SDL_FLIP_VERTICAL) == kStretchMirrorY);
+    const LeadCopy& c = copies[0];
+    const SDL_Rect src{c.srcX, c.srcY, c.srcW, c.srcH};
+    const SDL_FRect dst{c.x, c.y, c.w, c.h};
+    SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(c.texture, 255);
+    SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopyExF(m_renderer, c.texture, &src, &dst, 0, nullptr, SDL_RendererFlip(c.mirror));
 }
 
-bool SdlRenderer::stretchLeadRows(size_t begin, size_t end) {
+bool SdlRenderer::stretchIntoTarget(const LeadCopy* copies, size_t count) {
     SDL_RenderFlush(m_renderer);  // what came before lies under them
     SDL_Surface* out = targetSurface();
     if (!out || SDL_LockSurface(out) != 0) return false;
@@ -622,32 +619,32 @@ bool SdlRenderer::stretchLeadRows(size_t begin, size_t end) {
     SDL_Texture* locked[kMaxLead];
     size_t lockedCount = 0;
     StretchJob jobs[kMaxLead];
-    bool ok = true;
-    for (size_t i = begin; i < end && ok; ++i) {
-        const LeadCopy& c = m_lead[i];
+    bool ok = count <= kMaxLead;
+    for (size_t i = 0; i < count && ok; ++i) {
+        const LeadCopy& c = copies[i];
         Uint32 format = 0;
         void* pixels = nullptr;
         int pitch = 0;
         ok = SDL_QueryTexture(c.texture, &format, nullptr, nullptr, nullptr) == 0 && format == out->format->format &&
              SDL_BYTESPERPIXEL(format) == 4;
-        size_t same = begin;
-        while (same < i && m_lead[same].texture != c.texture) ++same;
+        size_t same = 0;
+        while (same < i && copies[same].texture != c.texture) ++same;
         if (ok && same < i) {
-            jobs[i - begin].src = jobs[same - begin].src;
+            jobs[i].src = jobs[same].src;
         } else if (ok && SDL_LockTexture(c.texture, nullptr, &pixels, &pitch) == 0) {
             locked[lockedCount++] = c.texture;
-            jobs[i - begin].src = {static_cast<uint8_t*>(pixels), pitch};
+            jobs[i].src = {static_cast<uint8_t*>(pixels), pitch};
         } else {
             ok = false;
         }
         // `x`, `y`, `w` and `h` hold whole pixels (drawSpriteNow rounds the edges).
-        jobs[i - begin].from = {c.srcX, c.srcY, c.srcW, c.srcH};
-        jobs[i - begin].to = {int(c.x), int(c.y), int(c.w), int(c.h)};
-        jobs[i - begin].mirror = c.mirror;
+        jobs[i].from = {c.srcX, c.srcY, c.srcW, c.srcH};
+        jobs[i].to = {int(c.x), int(c.y), int(c.w), int(c.h)};
+        jobs[i].mirror = c.mirror;
     }
     if (ok) {
         const SDL_Rect clip = targetClip(out);
-        stretchRows(jobs, end - begin, {static_cast<uint8_t*>(out->pixels), out->pitch}, {clip.x, clip.y, clip.w, clip.h},
+        stretchRows(jobs, count, {static_cast<uint8_t*>(out->pixels), out->pitch}, {clip.x, clip.y, clip.w, clip.h},
                     m_stretchScratch);
     }
     for (size_t i = 0; i < lockedCount; ++i) SDL_UnlockTexture(locked[i]);

@@ -92,7 +92,7 @@ private:
     static constexpr uint64_t kVariantIdle = 120;
     static constexpr size_t kVariantSets = 256;
     // A leading opaque copy, held back until the frame shows whether such copies cover the game's
-    // whole area (then the clear under them is skipped).
+    // whole area (then the clear under them is skipped); also what stretchNow enlarges.
     struct LeadCopy {
         SDL_Texture* texture = nullptr;
         int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
@@ -120,8 +120,9 @@ private:
     void copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, uint8_t r, uint8_t g, uint8_t b);
     // An opaque picture enlarged onto the output, or held back as a leading copy.
     void stretch(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, int mirror);
-    // Enlarges straight into the software renderer's target, once what is queued before is drawn.
-    void stretchNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, int mirror);
+    // Enlarges the copies, side by side, row by row straight into the software renderer's target
+    // once what is queued before is drawn; SDL scales one that is not in the target's layout.
+    void stretchNow(const LeadCopy* copies, size_t count);
     SDL_Surface* targetSurface() const;  // what the software renderer draws into
     SDL_Rect targetClip(const SDL_Surface* out) const;  // the renderer's clip, within `out`
     // Calls blit(texture's pixels, target's pixels, clip) once what SDL has queued is drawn; false
@@ -133,9 +134,9 @@ private:
     // false when it is not one this can draw (SDL draws it then).
     bool blendNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, const PixelTint& tint);
     void flushLead();
-    // Enlarges the held-back copies [begin, end), all stretched, row by row into the target; false,
-    // having drawn nothing, when one is not in the target's layout or cannot be locked.
-    bool stretchLeadRows(size_t begin, size_t end);
+    // stretchNow's own enlargement; false, having drawn nothing, when a copy is not in the target's
+    // layout or cannot be locked.
+    bool stretchIntoTarget(const LeadCopy* copies, size_t count);
     // Counts a drawing call against the backdrop; true when the call is to be skipped (the kept
     // backdrop stands for it).
     bool backdropCall();

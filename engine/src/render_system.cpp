@@ -125,7 +125,6 @@ void RenderSystem::draw(World& world) {
 }
 
 void RenderSystem::drawMade(World& world, Renderer& r, const FrameMarks& frame) {
-    m_metrics = r.textMetrics();
     useRenderer(r);
     r.beginFrame(frame.clear);
     r.setViewport(frame.viewport);
