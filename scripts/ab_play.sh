@@ -68,7 +68,8 @@ for r in $(seq "$rounds"); do
   a0=$(ticks $pa) b0=$(ticks $pb)
   sleep 12
   a1=$(ticks $pa) b1=$(ticks $pb)
-  kill -INT $pa $pb 2>/dev/null || true
+  # TERM: a program started in the background of a script ignores INT.
+  kill -TERM $pa $pb 2>/dev/null || true
   wait $pa $pb 2>/dev/null || true
   ratio=$(awk -v a=$((a1 - a0)) -v b=$((b1 - b0)) 'BEGIN { print (a > 0 ? b / a : 0) }')
   ratios+=("$ratio")
