@@ -245,8 +245,10 @@ SDL_Texture* SdlRenderer::variantTexture(Sprite& s, const VariantKey& key) {
         *slot = {key, nullptr, m_frame, m_frame};
         return nullptr;
     }
-    // Asked for again. A large copy waits for a size that holds: a button that grows and shrinks
-    // would make one for each size it passes through.
+    // Asked for again: by another call, or in another frame (a call drawn in several parts of a
+    // frame asks in each). A large copy waits for a size that holds: a button that grows and
+    // shrinks would make one for each size it passes through.
+    if (m_repeatCall && request->since == m_frame) return nullptr;
     request->used = m_frame;
     const size_t bytes = size_t(key.w) * size_t(key.h) * 4;
     if (bytes > kLargeVariant && m_frame < request->since + kLargeVariantFrames) return nullptr;
@@ -315,15 +317,6 @@ SDL_Texture* SdlRenderer::variantTexture(Sprite& s, const VariantKey& key) {
 }
 
 void SdlRenderer::clearViewport() {
-    if (m_partial) {
-        // The bars and the rest of the game's area still hold the last frame.
-        const SDL_Rect area = frameClip();
-        SDL_RenderSetClipRect(m_renderer, &area);
-        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(m_renderer, channel(m_clear.r), channel(m_clear.g), channel(m_clear.b), 255);
-        SDL_RenderFillRect(m_renderer, &area);
-        return;
-    }
     SDL_RenderSetClipRect(m_renderer, nullptr);
     if (!m_haveViewport) {
         SDL_SetRenderDrawColor(m_renderer, channel(m_clear.r), channel(m_clear.g), channel(m_clear.b), 255);
@@ -350,8 +343,31 @@ void SdlRenderer::clearViewport() {
     SDL_RenderSetClipRect(m_renderer, &clip);
 }
 
-SDL_Rect SdlRenderer::frameClip() const {
-    return m_partial ? SDL_Rect{m_partialClip.x, m_partialClip.y, m_partialClip.w, m_partialClip.h} : viewportClip();
+template <class Draw>
+void SdlRenderer::inParts(const RectF& reach, Draw&& draw) {
+    if (!m_partial) {
+        draw();
+        return;
+    }
+    if (m_clearPending) {
+        // Tried once first: a leading opaque copy is held back, and flushLead draws it in each
+        // part; any other call flushes them and is then drawn in each part here.
+        m_probing = true;
+        draw();
+        m_probing = false;
+        if (m_clearPending) return;
+        m_repeatCall = true;
+    }
+    // Two pixels of slack for rounding and for the linear filter's reach.
+    const float x0 = reach.x - 2, y0 = reach.y - 2, x1 = reach.x + reach.w + 2, y1 = reach.y + reach.h + 2;
+    for (const PixelRect& p : m_parts) {
+        if (x1 <= float(p.x) || x0 >= float(p.x + p.w) || y1 <= float(p.y) || y0 >= float(p.y + p.h)) continue;
+        const SDL_Rect clip{p.x, p.y, p.w, p.h};
+        SDL_RenderSetClipRect(m_renderer, &clip);
+        draw();
+        m_repeatCall = true;
+    }
+    m_repeatCall = false;
 }
 
 SDL_Rect SdlRenderer::viewportClip() const {
@@ -363,7 +379,6 @@ SDL_Rect SdlRenderer::viewportClip() const {
 }
 
 void SdlRenderer::clearBars() {
-    if (m_partial) return;  // drawn with the last frame
     // Only what lies outside the game's area, which the held-back copies cover.
     const SDL_Rect v = viewportClip();
     const int ow = outputWidth(), oh = outputHeight();
@@ -414,8 +429,31 @@ bool SdlRenderer::leadCoversViewport() const {
 void SdlRenderer::flushLead() {
     if (!m_clearPending) return;
     m_clearPending = false;
-    if (leadCoversViewport()) clearBars();
-    else clearViewport();
+    const bool covered = leadCoversViewport();
+    if (!m_partial) {
+        if (covered) clearBars();
+        else clearViewport();
+        drawLead();
+    } else {
+        // Each part as the whole frame: cleared unless the copies cover it, then the copies.
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m_renderer, channel(m_clear.r), channel(m_clear.g), channel(m_clear.b), 255);
+        for (const PixelRect& p : m_parts) {
+            const SDL_Rect area{p.x, p.y, p.w, p.h};
+            SDL_RenderSetClipRect(m_renderer, &area);
+            if (!covered) SDL_RenderFillRect(m_renderer, &area);
+            drawLead();
+        }
+        if (m_probing) {
+            // What the call being tried draws next lands nowhere: inParts draws it in each part.
+            const SDL_Rect nowhere{outputWidth() + 1, 0, 1, 1};
+            SDL_RenderSetClipRect(m_renderer, &nowhere);
+        }
+    }
+    m_leadCount = 0;
+}
+
+void SdlRenderer::drawLead() {
     for (size_t i = 0; i < m_leadCount; ++i) {
         const LeadCopy& c = m_lead[i];
         const SDL_Rect src{c.srcX, c.srcY, c.srcW, c.srcH};
@@ -433,7 +471,6 @@ void SdlRenderer::flushLead() {
         SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
         SDL_RenderCopyF(m_renderer, c.texture, &src, &dst);
     }
-    m_leadCount = 0;
 }
 
 void SdlRenderer::setBackdrop(int calls, uint64_t hash) {
@@ -451,7 +488,7 @@ bool SdlRenderer::backdropCall() {
         // In place of the last of them: the kept picture, an opaque copy over the game's area.
         const SDL_Rect src{0, 0, m_backdropW, m_backdropH};
         const SDL_FRect dst{float(m_backdropX), float(m_backdropY), float(m_backdropW), float(m_backdropH)};
-        copy(m_backdrop, src, dst, 255, 255, 255);
+        inParts({dst.x, dst.y, dst.w, dst.h}, [&] { copy(m_backdrop, src, dst, 255, 255, 255); });
     }
     return true;
 }
@@ -509,29 +546,50 @@ void SdlRenderer::beginFrame(Color clear) {
     m_partial = false;
     if (m_changedSaid && m_software && m_presented && m_haveViewport && outputWidth() == m_presentedW &&
         outputHeight() == m_presentedH && sameRect(m_viewport, m_presentedViewport)) {
-        // Two pixels of slack for rounding and for the linear filter's reach.
-        const int x0 = int(std::floor(m_changedArea.x)) - 2, y0 = int(std::floor(m_changedArea.y)) - 2;
-        const int x1 = int(std::ceil(m_changedArea.x + m_changedArea.w)) + 2;
-        const int y1 = int(std::ceil(m_changedArea.y + m_changedArea.h)) + 2;
         const SDL_Rect v = viewportClip();
-        const SDL_Rect a{std::max(x0, v.x), std::max(y0, v.y), std::min(x1, v.x + v.w), std::min(y1, v.y + v.h)};
-        // Most of the area changing, one full frame costs less than clipping every call.
-        if (a.w > a.x && a.h > a.y && int64_t(a.w - a.x) * (a.h - a.y) * 10 < int64_t(v.w) * v.h * 6) {
-            m_partial = true;
-            m_partialClip = {a.x, a.y, a.w - a.x, a.h - a.y};
+        m_parts.clear();
+        int64_t pixels = 0;
+        for (const RectF& r : m_changedAreas) {
+            // Two pixels of slack for rounding and for the linear filter's reach.
+            const int x0 = std::max(int(std::floor(r.x)) - 2, v.x), y0 = std::max(int(std::floor(r.y)) - 2, v.y);
+            const int x1 = std::min(int(std::ceil(r.x + r.w)) + 2, v.x + v.w);
+            const int y1 = std::min(int(std::ceil(r.y + r.h)) + 2, v.y + v.h);
+            if (x1 <= x0 || y1 <= y0) continue;
+            m_parts.push_back({x0, y0, x1 - x0, y1 - y0});
         }
+        // Apart: a call is blended into each part it meets, and twice where two overlapped.
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (size_t i = 0; i < m_parts.size(); ++i)
+                for (size_t j = i + 1; j < m_parts.size();) {
+                    PixelRect& a = m_parts[i];
+                    const PixelRect b = m_parts[j];
+                    if (a.x >= b.x + b.w || b.x >= a.x + a.w || a.y >= b.y + b.h || b.y >= a.y + a.h) {
+                        ++j;
+                        continue;
+                    }
+                    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+                    a = {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+                    m_parts[j] = m_parts.back();
+                    m_parts.pop_back();
+                    merged = true;
+                }
+        }
+        for (const PixelRect& p : m_parts) pixels += int64_t(p.w) * p.h;
+        // Most of the area changing, one full frame costs less than drawing the parts.
+        m_partial = pixels * 10 < int64_t(v.w) * v.h * 6;
     }
     m_changedSaid = false;
     if (m_haveViewport) {
-        const SDL_Rect clip = frameClip();
+        const SDL_Rect clip = viewportClip();
         SDL_RenderSetClipRect(m_renderer, &clip);
     }
     m_drawnSinceBegin = false;
 }
 
-void SdlRenderer::setChangedArea(const RectF& area) {
+void SdlRenderer::setChangedAreas(std::span<const RectF> areas) {
     m_changedSaid = true;
-    m_changedArea = area;
+    m_changedAreas.assign(areas.begin(), areas.end());
 }
 
 void SdlRenderer::setViewport(const RectF& viewport) {
@@ -713,7 +771,7 @@ bool SdlRenderer::enlargedInPlace(const Sprite& s, const SpriteDraw& d) const {
 
 void SdlRenderer::drawSprite(const SpriteDraw& d) {
     if (backdropCall()) return;
-    drawSpriteNow(d);
+    inParts(spriteReach(d), [&] { drawSpriteNow(d); });
     keepBackdrop();
 }
 
@@ -835,7 +893,7 @@ void SdlRenderer::drawSpriteNow(const SpriteDraw& d) {
 
 void SdlRenderer::fillRect(const RectF& r, Color c) {
     if (backdropCall()) return;
-    fillRectNow(r, c);
+    inParts(r, [&] { fillRectNow(r, c); });
     keepBackdrop();
 }
 
@@ -851,7 +909,7 @@ void SdlRenderer::fillRectNow(const RectF& r, Color c) {
 
 void SdlRenderer::drawText(std::string_view utf8, const TextLayout& layout, const RectF& box, const TextStyle& style) {
     if (backdropCall()) return;
-    drawTextNow(utf8, layout, box, style);
+    inParts(textReach(layout, box, style), [&] { drawTextNow(utf8, layout, box, style); });
     keepBackdrop();
 }
 

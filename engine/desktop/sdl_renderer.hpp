@@ -3,6 +3,7 @@
 // draw through the same code, so a headless picture looks like the window's.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,7 +50,7 @@ public:
     bool capture(RgbImage& out) override;
     void present() override;
     void setBackdrop(int calls, uint64_t hash) override;
-    void setChangedArea(const RectF& area) override;
+    void setChangedAreas(std::span<const RectF> areas) override;
 
     // How many text pictures were rasterised so far (a steady frame adds none).
     int64_t textRasterCount() const;
@@ -133,7 +134,10 @@ private:
     // Blends a copy, scaled and tinted as SDL would, straight into the software renderer's target;
     // false when it is not one this can draw (SDL draws it then).
     bool blendNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, const PixelTint& tint);
+    // Clears under the leading copies held back (not where they cover the game's area) and
+    // draws them, over the whole frame or in each part of it.
     void flushLead();
+    void drawLead();
     // stretchNow's own enlargement; false, having drawn nothing, when a copy is not in the target's
     // layout or cannot be locked.
     bool stretchIntoTarget(const LeadCopy* copies, size_t count);
@@ -145,7 +149,10 @@ private:
     void fillRectNow(const RectF& r, Color c);
     void drawTextNow(std::string_view utf8, const TextLayout& layout, const RectF& box, const TextStyle& style);
     void keepBackdrop();
-    SDL_Rect frameClip() const;  // where this frame draws: the changed area or the game's area
+    // Runs draw() once, or, in a frame drawn only where it changed, once for each of those parts
+    // that `reach` meets, clipped to it.
+    template <class Draw>
+    void inParts(const RectF& reach, Draw&& draw);
     bool leadCoversViewport() const;
     void clearBars();
     void clearViewport();
@@ -186,14 +193,17 @@ private:
     std::unique_ptr<TextPictures> m_texts;  // its textures go before the renderer
     RectF m_viewport;
     bool m_haveViewport = false;
-    // Only the changed area is drawn when the output still holds the frame presented last, at
+    // Only the changed areas are drawn when the output still holds the frame presented last, at
     // the same size and viewport (the software renderer draws into the window's own pixels).
     bool m_changedSaid = false;
-    RectF m_changedArea;
-    bool m_partial = false;  // this frame draws only inside m_partialClip
+    std::vector<RectF> m_changedAreas;
+    bool m_partial = false;  // this frame draws only inside m_parts
+    bool m_probing = false;  // inParts tries a call once before drawing it in each part
+    bool m_repeatCall = false;  // inParts draws the same call again, in another part
     struct PixelRect {
         int x = 0, y = 0, w = 0, h = 0;
-    } m_partialClip;
+    };
+    std::vector<PixelRect> m_parts;
     bool m_presented = false;
     int m_presentedW = 0, m_presentedH = 0;
     RectF m_presentedViewport;

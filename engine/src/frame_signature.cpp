@@ -17,18 +17,123 @@ RectF unite(const RectF& a, const RectF& b) {
 
 RectF around(float cx, float cy, float halfW, float halfH) { return {cx - halfW, cy - halfH, 2 * halfW, 2 * halfH}; }
 
+float areaOf(const RectF& r) { return r.w * r.h; }
+
+bool overlaps(const RectF& a, const RectF& b, float margin) {
+    return a.x - margin < b.x + b.w && b.x - margin < a.x + a.w && a.y - margin < b.y + b.h && b.y - margin < a.y + a.h;
+}
+
+bool inside(const RectF& a, const RectF& outer) {
+    return a.x >= outer.x && a.y >= outer.y && a.x + a.w <= outer.x + outer.w && a.y + a.h <= outer.y + outer.h;
+}
+
+RectF within(const RectF& r, const RectF& bounds) {
+    const float x0 = std::max(r.x, bounds.x), y0 = std::max(r.y, bounds.y);
+    const float x1 = std::min(r.x + r.w, bounds.x + bounds.w), y1 = std::min(r.y + r.h, bounds.y + bounds.h);
+    return x1 > x0 && y1 > y0 ? RectF{x0, y0, x1 - x0, y1 - y0} : RectF{};
+}
+
+// A back end draws a little past a call's own rectangle (rounding, a filter's reach).
+constexpr float kSlack = 4;
+// Rectangles that touch, or whose union adds fewer pixels than this, are drawn as one: each one
+// drawn on its own costs a pass over the calls.
+constexpr float kSpare = 64 * 64;
+// Past this many rectangles, one around them all.
+constexpr size_t kMostAreas = 64;
+
+void mergeNear(std::vector<RectF>& areas) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < areas.size(); ++i)
+            for (size_t j = i + 1; j < areas.size();) {
+                const RectF both = unite(areas[i], areas[j]);
+                if (!overlaps(areas[i], areas[j], kSlack) && areaOf(both) - areaOf(areas[i]) - areaOf(areas[j]) >= kSpare) {
+                    ++j;
+                    continue;
+                }
+                areas[i] = both;
+                areas[j] = areas.back();
+                areas.pop_back();
+                merged = true;
+            }
+    }
+    if (areas.size() > kMostAreas) {
+        RectF all;
+        for (const RectF& a : areas) all = unite(all, a);
+        areas.assign(1, all);
+    }
+}
+
 }  // namespace
 
-bool changedArea(const FrameMarks& before, const FrameMarks& now, RectF& area) {
-    if (before.base != now.base || before.calls.size() != now.calls.size()) return false;
-    area = {};
-    for (size_t i = 0; i < now.calls.size(); ++i) {
-        const CallMark& a = before.calls[i];
-        const CallMark& b = now.calls[i];
-        if (a.hash == b.hash) continue;
-        area = unite(area, unite(a.box, b.box));
+bool changedAreas(const FrameMarks& before, const FrameMarks& now, std::vector<RectF>& areas) {
+    areas.clear();
+    if (before.base != now.base) return false;
+    // Changes beyond the game's area are clipped away.
+    const RectF bounds{now.viewport.x - kSlack, now.viewport.y - kSlack, now.viewport.w + 2 * kSlack,
+                       now.viewport.h + 2 * kSlack};
+    auto mark = [&](const CallMark& c) {
+        const RectF r = within(c.box, bounds);
+        if (r.w > 0) areas.push_back(r);
+    };
+    const std::vector<CallMark>& a = before.calls;
+    const std::vector<CallMark>& b = now.calls;
+    // How far ahead a call is looked for: a few calls added or gone at one place.
+    constexpr size_t kLook = 8;
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].hash == b[j].hash) {
+            ++i, ++j;
+            continue;
+        }
+        size_t added = 0, gone = 0;
+        for (size_t k = 1; k <= kLook && !added && !gone; ++k) {
+            if (j + k < b.size() && b[j + k].hash == a[i].hash) added = k;
+            else if (i + k < a.size() && a[i + k].hash == b[j].hash) gone = k;
+        }
+        if (added) {
+            for (; added > 0; --added) mark(b[j++]);
+        } else if (gone) {
+            for (; gone > 0; --gone) mark(a[i++]);
+        } else {
+            mark(a[i++]);
+            mark(b[j++]);
+        }
+    }
+    for (; i < a.size(); ++i) mark(a[i]);
+    for (; j < b.size(); ++j) mark(b[j]);
+    mergeNear(areas);
+    // Texts cut by an area are drawn whole inside it.
+    const size_t calls = std::min(b.size(), now.draws.size());
+    for (bool grew = !areas.empty(); grew;) {
+        grew = false;
+        for (size_t k = 0; k < calls; ++k) {
+            if (now.draws[k].kind != DrawCall::Kind::Text) continue;
+            const RectF t = within(b[k].box, bounds);
+            if (t.w <= 0) continue;
+            for (RectF& r : areas)
+                if (overlaps(r, t, kSlack) && !inside(t, r)) {
+                    r = unite(r, t);
+                    grew = true;
+                }
+        }
+        if (grew) mergeNear(areas);
     }
     return true;
+}
+
+RectF spriteReach(const SpriteDraw& d) {
+    if (d.angleDeg == 0) return around(d.cx, d.cy, d.w / 2, d.h / 2);
+    const float half = 0.5f * std::sqrt(d.w * d.w + d.h * d.h);
+    return around(d.cx, d.cy, half, half);
+}
+
+RectF textReach(const TextLayout& layout, const RectF& box, const TextStyle& st) {
+    const float size = std::max(st.size, layout.size) * std::abs(st.scale);
+    const float pad = st.clip ? 1 : 0.5f * size + (st.outline ? st.outlineWidth * std::abs(st.scale) : 0) + 2;
+    const float halfW = st.clip ? box.w / 2 : std::max(box.w, layout.width * std::abs(st.scale)) / 2;
+    const float halfH = st.clip ? box.h / 2 : std::max(box.h, layout.height * std::abs(st.scale)) / 2;
+    return around(box.x + box.w / 2, box.y + box.h / 2, halfW + pad, halfH + pad);
 }
 
 SignatureRenderer::SignatureRenderer(int w, int h, FrameMarks* marks) : m_w(w), m_h(h), m_marks(marks) {
@@ -71,9 +176,7 @@ void SignatureRenderer::drawSprite(const SpriteDraw& d) {
     startCall();
     mix(d.sprite, d.cx, d.cy, d.w, d.h, d.angleDeg, d.tint);
     mix(int(d.flipX) | int(d.flipY) << 1, d.fillX);
-    // Turned, the picture stays inside the circle through its corners.
-    const float half = d.angleDeg == 0 ? 0 : 0.5f * std::sqrt(d.w * d.w + d.h * d.h);
-    endCall(d.angleDeg == 0 ? around(d.cx, d.cy, d.w / 2, d.h / 2) : around(d.cx, d.cy, half, half));
+    endCall(spriteReach(d));
     if (DrawCall* c = record(DrawCall::Kind::Sprite)) c->sprite = d;
 }
 
@@ -97,12 +200,7 @@ void SignatureRenderer::drawText(std::string_view t, const TextLayout& layout, c
     for (const TextLine& l : layout.lines) mix(l.begin, l.end);
     mix(box, st.size, st.scale, st.color, int(st.align), int(st.outline));
     mix(st.outlineColor, int(st.clip));
-    // A text that does not fit its box reaches past it, and glyphs and outlines past their lines.
-    const float size = std::max(st.size, layout.size) * std::abs(st.scale);
-    const float pad = st.clip ? 1 : 0.5f * size + (st.outline ? st.outlineWidth * std::abs(st.scale) : 0) + 2;
-    const float halfW = st.clip ? box.w / 2 : std::max(box.w, layout.width * std::abs(st.scale)) / 2;
-    const float halfH = st.clip ? box.h / 2 : std::max(box.h, layout.height * std::abs(st.scale)) / 2;
-    endCall(around(box.x + box.w / 2, box.y + box.h / 2, halfW + pad, halfH + pad));
+    endCall(textReach(layout, box, st));
     if (DrawCall* c = record(DrawCall::Kind::Text)) c->text = t, c->layout = &layout, c->box = box, c->style = st;
 }
 

@@ -44,10 +44,14 @@ struct FrameMarks {
     std::vector<DrawCall> draws;
 };
 
-// The area where two frames' calls differ: the union of the rectangles, in both frames, of the
-// calls that differ. False when it cannot be told that way (another clear colour or viewport,
-// calls added or taken away): the whole frame changed.
-bool changedArea(const FrameMarks& before, const FrameMarks& now, RectF& area);
+// Where two frames' calls differ, as rectangles that may overlap (none when every call is the
+// same). Calls are matched in order by their hashes, so that a call added or taken away (a shot
+// fired, a spark gone) marks only its own rectangle, and a call that differs marks its rectangles
+// in both frames. Those near each other are merged, and one that cuts a text's rectangle takes
+// that rectangle in: a text's picture is drawn scaled, and a scaled picture cut by an edge can be
+// sampled a pixel apart from the whole one. False when it cannot be told that way (another clear
+// colour or viewport): the whole frame changed.
+bool changedAreas(const FrameMarks& before, const FrameMarks& now, std::vector<RectF>& areas);
 
 class SignatureRenderer final : public Renderer {
 public:

@@ -96,7 +96,7 @@ uint64_t RenderSystem::signature(World& world) {
     m_hashing = false;
     m_backdropCalls = sig.backdropCalls;
     m_backdropHash = sig.backdropHash;
-    m_changedKnown = m_shownKnown && changedArea(m_shown, m_marks, m_changed);
+    m_changedKnown = m_shownKnown && changedAreas(m_shown, m_marks, m_changed);
     // The frame hashed is the one on screen next, drawn or, the same as the last, not drawn.
     std::swap(m_shown, m_marks);
     m_shownKnown = true;
@@ -118,7 +118,7 @@ void RenderSystem::draw(World& world) {
     if (signedNow && m_backdropCalls > 0) r->setBackdrop(m_backdropCalls, m_backdropHash);
     m_backdropCalls = 0;
     if (!signedNow) forgetShownFrame();  // this frame is drawn without being compared
-    if (m_changedKnown) r->setChangedArea(m_changed);
+    if (m_changedKnown) r->setChangedAreas(m_changed);
     m_changedKnown = false;
     if (signedNow) drawMade(world, *r, m_shown);
     else drawTo(world, *r);

@@ -20,7 +20,7 @@ public:
     void draw(World& world);
     // A hash of everything the frame would draw, without drawing it. The next draw() then also
     // tells the renderer which leading calls make a dimmed backdrop (Renderer::setBackdrop) and,
-    // compared with the frame hashed before, the area that changed (Renderer::setChangedArea).
+    // compared with the frame hashed before, the areas that changed (Renderer::setChangedAreas).
     uint64_t signature(World& world);
     // What is on screen is not the frame hashed last (the window was exposed or resized): the
     // next frame is drawn whole.
@@ -77,12 +77,12 @@ private:
     int m_backdropCalls = 0;
     uint64_t m_backdropHash = 0;
     // The calls of the frame on screen and of the one just hashed (storage reused frame to frame),
-    // and the area where they differ.
+    // and the areas where they differ.
     FrameMarks m_shown, m_marks;
     bool m_shownKnown = false;
     int64_t m_signedFrame = -1;  // the frame the last signature hashed, until it is drawn
     bool m_changedKnown = false;
-    RectF m_changed;
+    std::vector<RectF> m_changed;
 };
 
 }  // namespace engine

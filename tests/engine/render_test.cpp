@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <map>
+#include <span>
 
 #include "engine/components.hpp"
 #include "engine/desktop/offscreen_renderer.hpp"
@@ -32,15 +33,15 @@ public:
     bool keepsPixels() const override { return keeps; }
     void prepareTints(int id) override { prepared.push_back(id); }
     void releaseSprite(int id) override { released.push_back(id); }
-    void setChangedArea(const RectF& a) override {
+    void setChangedAreas(std::span<const RectF> a) override {
         said = true;
-        saidArea = a;
+        saidAreas.assign(a.begin(), a.end());
     }
     void beginFrame(Color c) override {
         clear = c;
         ++framesBegun;
         hasArea = said;
-        area = saidArea;
+        areas = saidAreas;
         said = false;
         sprites.clear();
         rects.clear();
@@ -74,8 +75,8 @@ public:
     std::vector<int> registered, released, prepared;
     std::map<int, std::vector<uint8_t>> handed;  // the pixels each sprite was last registered with
     bool keeps = false;
-    bool said = false, hasArea = false;  // the frame begun was said to change only in `area`
-    RectF saidArea, area;
+    bool said = false, hasArea = false;  // the frame begun was said to change only in `areas`
+    std::vector<RectF> saidAreas, areas;
     int framesBegun = 0;
     std::vector<SpriteDraw> sprites;
     std::vector<Rect> rects;
@@ -264,17 +265,29 @@ TEST_F(RenderTest, PreserveAspectFitsTheSpriteInsideItsRect) {
     EXPECT_FLOAT_EQ(rec->sprites[0].h, 50);
 }
 
-// Frames compared call by call: a sprite that moves gives the area it left and the one it took; a
-// frame like the last draws nothing; a call more, or a redraw asked for, gives the whole frame.
-TEST_F(RenderTest, AFrameSaysTheAreaWhereItsCallsDifferFromTheLastOnes) {
+// Frames compared call by call: a sprite that moves gives the area it left and the one it took, one
+// that moves far the two apart; a call more gives its own area; a frame like the last draws
+// nothing; a redraw asked for gives the whole frame.
+TEST_F(RenderTest, AFrameSaysTheAreasWhereItsCallsDifferFromTheLastOnes) {
     record();
     h.world->skipUnchangedFrames = true;
     scene(std::string(kCamera) + R"(,
         {"name": "A", "position": [-3, 0, 0], "components": [{"type": "SpriteRenderer", "sprite": "bomb"}]},
         {"name": "B", "position": [4, 0, 0], "components": [{"type": "SpriteRenderer", "sprite": "bomb"}]},
-        {"name": "Late", "active": false, "position": [0, 4, 0], "components": [{"type": "SpriteRenderer", "sprite": "bomb"}]})");
+        {"name": "Late", "active": false, "position": [0, 7, 0], "components": [{"type": "SpriteRenderer", "sprite": "bomb"}]})");
     h.frames(1);
     auto boxOf = [&](const SpriteDraw& d) { return RectF{d.cx - d.w / 2, d.cy - d.h / 2, d.w, d.h}; };
+    auto inside = [](const RectF& a, const RectF& outer) {
+        return a.x >= outer.x && a.y >= outer.y && a.x + a.w <= outer.x + outer.w && a.y + a.h <= outer.y + outer.h;
+    };
+    auto meets = [](const RectF& a, const RectF& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    auto meetsAny = [&](const RectF& r) {
+        for (const RectF& a : rec->areas)
+            if (meets(a, r)) return true;
+        return false;
+    };
     ASSERT_EQ(rec->sprites.size(), 2u);
     const RectF a0 = boxOf(rec->sprites[0]), b = boxOf(rec->sprites[1]);
 
@@ -282,19 +295,32 @@ TEST_F(RenderTest, AFrameSaysTheAreaWhereItsCallsDifferFromTheLastOnes) {
     h.frames(1);
     ASSERT_TRUE(rec->hasArea);
     const RectF a1 = boxOf(rec->sprites[0]);
-    EXPECT_NEAR(rec->area.x, std::min(a0.x, a1.x), 1e-3);
-    EXPECT_NEAR(rec->area.y, std::min(a0.y, a1.y), 1e-3);
-    EXPECT_NEAR(rec->area.x + rec->area.w, std::max(a0.x + a0.w, a1.x + a1.w), 1e-3);
-    EXPECT_NEAR(rec->area.y + rec->area.h, std::max(a0.y + a0.h, a1.y + a1.h), 1e-3);
-    EXPECT_LT(rec->area.x + rec->area.w, b.x) << "B, unchanged, lies outside";
+    ASSERT_EQ(rec->areas.size(), 1u) << "the two places overlap: one area";
+    EXPECT_NEAR(rec->areas[0].x, std::min(a0.x, a1.x), 1e-3);
+    EXPECT_NEAR(rec->areas[0].y, std::min(a0.y, a1.y), 1e-3);
+    EXPECT_NEAR(rec->areas[0].x + rec->areas[0].w, std::max(a0.x + a0.w, a1.x + a1.w), 1e-3);
+    EXPECT_NEAR(rec->areas[0].y + rec->areas[0].h, std::max(a0.y + a0.h, a1.y + a1.h), 1e-3);
+    EXPECT_FALSE(meetsAny(b)) << "B, unchanged, lies outside";
 
     const int begun = rec->framesBegun;
     h.frames(2);
     EXPECT_EQ(rec->framesBegun, begun) << "nothing changed, nothing drawn";
 
+    h.find("A")->setPosition({-2, -8, 0});
+    h.frames(1);
+    ASSERT_TRUE(rec->hasArea);
+    EXPECT_EQ(rec->areas.size(), 2u) << "far apart: two areas";
+    EXPECT_FALSE(meetsAny(b));
+
     h.world->findAny("Late")->setActive(true);
     h.frames(1);
-    EXPECT_FALSE(rec->hasArea);
+    ASSERT_TRUE(rec->hasArea) << "a call more";
+    ASSERT_EQ(rec->sprites.size(), 3u);
+    ASSERT_EQ(rec->areas.size(), 1u);
+    EXPECT_TRUE(inside(boxOf(rec->sprites[2]), rec->areas[0]));
+    EXPECT_FALSE(meetsAny(b));
+    EXPECT_FALSE(meetsAny(boxOf(rec->sprites[0])));
+
     h.find("A")->setPosition({-3, 0, 0});
     h.world->requestRedraw();
     h.frames(1);

@@ -378,40 +378,53 @@ TEST(ChangedArea, DrawsOnlyThereAndLooksLikeTheWholeFrame) {
         }
         return r;
     };
-    auto renderer = started();
-    ASSERT_NE(renderer, nullptr);
-    // The moving sprite and the turned one change, and the area says so; the dot moves too, but
-    // outside the area said, so it must stay where the last frame had it.
-    renderer->setChangedArea({50, 40, 110, 65});
-    draw(*renderer, 75, 30, 160);
-    RgbImage partial;
-    ASSERT_TRUE(renderer->capture(partial));
-    renderer->present();
+    // The moving sprite and the turned one change, and the areas say so; the dot moves too, and
+    // where no area says so it must stay where the last frame had it. Areas may overlap.
+    struct Case {
+        std::vector<RectF> areas;
+        float dotSeen;  // where the dot is drawn in the frame drawn whole that it must match
+    };
+    const Case cases[] = {
+        {{{50, 40, 110, 65}}, 150},
+        {{{50, 40, 110, 65}, {140, 10, 30, 20}}, 160},
+        {{{50, 40, 60, 65}, {100, 40, 60, 65}, {140, 10, 30, 20}}, 160},
+    };
+    RgbImage partial, oneArea;
+    std::unique_ptr<engine::Renderer> renderer;
+    for (const Case& c : cases) {
+        renderer = started();
+        ASSERT_NE(renderer, nullptr);
+        renderer->setChangedAreas(c.areas);
+        draw(*renderer, 75, 30, 160);
+        ASSERT_TRUE(renderer->capture(partial));
+        renderer->present();
+        if (c.areas.size() == 1) oneArea = partial;
 
-    auto fresh = started();
-    ASSERT_NE(fresh, nullptr);
-    draw(*fresh, 75, 30, 150);  // the dot as the last frame left it
-    RgbImage whole;
-    ASSERT_TRUE(fresh->capture(whole));
-    ASSERT_EQ(partial.rgb.size(), whole.rgb.size());
-    Ink differ;
-    for (int y = 0; y < whole.height; ++y)
-        for (int x = 0; x < whole.width; ++x)
-            if (pixel(partial, x, y) != pixel(whole, x, y)) {
-                differ.x0 = std::min(differ.x0, x), differ.x1 = std::max(differ.x1, x);
-                differ.y0 = std::min(differ.y0, y), differ.y1 = std::max(differ.y1, y);
-            }
-    EXPECT_EQ(differ.width(), 0) << "differs in x " << differ.x0 << ".." << differ.x1 << ", y " << differ.y0 << ".."
-                                 << differ.y1;
+        auto fresh = started();
+        ASSERT_NE(fresh, nullptr);
+        draw(*fresh, 75, 30, c.dotSeen);
+        RgbImage whole;
+        ASSERT_TRUE(fresh->capture(whole));
+        ASSERT_EQ(partial.rgb.size(), whole.rgb.size());
+        Ink differ;
+        for (int y = 0; y < whole.height; ++y)
+            for (int x = 0; x < whole.width; ++x)
+                if (pixel(partial, x, y) != pixel(whole, x, y)) {
+                    differ.x0 = std::min(differ.x0, x), differ.x1 = std::max(differ.x1, x);
+                    differ.y0 = std::min(differ.y0, y), differ.y1 = std::max(differ.y1, y);
+                }
+        EXPECT_EQ(differ.width(), 0) << c.areas.size() << " areas: differs in x " << differ.x0 << ".." << differ.x1
+                                     << ", y " << differ.y0 << ".." << differ.y1;
+    }
 
     // Another viewport, or nothing said: the whole frame again.
-    renderer->setChangedArea({50, 40, 110, 65});
+    renderer->setChangedAreas(std::vector<RectF>{{50, 40, 110, 65}});
     draw(*renderer, 75, 30, 160);
     renderer->present();
     draw(*renderer, 75, 30, 160);
     RgbImage again;
     ASSERT_TRUE(renderer->capture(again));
-    EXPECT_NE(pixel(again, 160, 20), pixel(partial, 160, 20)) << "the dot is drawn where it now is";
+    EXPECT_NE(pixel(again, 160, 20), pixel(oneArea, 160, 20)) << "the dot is drawn where it now is";
 }
 
 // A large opaque picture drawn enlarged (a background) is scaled straight onto the output: no copy is
@@ -458,7 +471,7 @@ TEST(EnlargedInPlace, TilesTheAreaWithoutACopyOrAGap) {
     EXPECT_EQ(pixel(img, 350, 150), kRed);
 
     // Moved by ten pixels, but said to change only between x 100 and 130.
-    renderer->setChangedArea({100, 0, 30, 300});
+    renderer->setChangedAreas(std::vector<RectF>{{100, 0, 30, 300}});
     const RgbImage partial = frame(10);
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x)

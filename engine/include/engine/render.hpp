@@ -2,6 +2,7 @@
 // What the engine asks of a drawing back end. The engine turns the scene into calls on this
 // interface once per drawn frame; coordinates are output pixels, origin top-left, y down.
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +50,11 @@ struct SpriteDraw {
     float fillX = 1;         // horizontal fill from the left, 0..1
 };
 
+// The output pixels a call can touch: a sprite turned stays inside the circle through its corners,
+// a text that does not fit its box reaches past it, and glyphs and outlines past their lines.
+RectF spriteReach(const SpriteDraw& d);
+RectF textReach(const TextLayout& layout, const RectF& box, const TextStyle& st);
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -83,9 +89,10 @@ public:
     // next frame; none said, none assumed.
     virtual void setBackdrop(int calls, uint64_t hash) { (void)calls, (void)hash; }
     // Said before a frame's beginFrame: the frame differs from the one presented last only inside
-    // `area` (output pixels). A back end whose output keeps the last frame may draw only there.
-    // Only for the next frame; none said, the whole frame changed.
-    virtual void setChangedArea(const RectF& area) { (void)area; }
+    // `areas` (output pixels; they may overlap, and none means no pixel changed). A back end whose
+    // output keeps the last frame may draw only there. Only for the next frame; none said, the
+    // whole frame changed.
+    virtual void setChangedAreas(std::span<const RectF> areas) { (void)areas; }
     virtual void present() = 0;
 };
 
