@@ -495,10 +495,14 @@ bool SdlRenderer::backdropCall() {
 
 void SdlRenderer::keepBackdrop() {
     if (m_callIndex != m_backdropCalls || m_backdropShown || m_backdropCalls <= 0) return;
-    // Outside the changed area the output holds the whole last frame, not the backdrop alone.
-    if (m_partial) return;
     if (!(m_backdropSeen == m_backdropHash && m_backdropSeenFrame + 1 == m_frame)) {
         m_backdropSeen = m_backdropHash;
+        m_backdropSeenFrame = m_frame;
+        return;
+    }
+    // Outside the changed areas the output holds the whole last frame, not the backdrop alone:
+    // the next frame is drawn whole to keep it (beginFrame).
+    if (m_partial) {
         m_backdropSeenFrame = m_frame;
         return;
     }
@@ -544,7 +548,10 @@ void SdlRenderer::beginFrame(Color clear) {
     m_clearPending = true;
     m_leadCount = 0;
     m_partial = false;
-    if (m_changedSaid && m_software && m_presented && m_haveViewport && outputWidth() == m_presentedW &&
+    // A backdrop the last frame said as well is kept from this one, which is then drawn whole.
+    const bool keepingBackdrop = m_backdropCalls > 0 && !m_backdropShown && m_backdropSeen == m_backdropHash &&
+                                 m_backdropSeenFrame + 1 == m_frame;
+    if (m_changedSaid && !keepingBackdrop && m_software && m_presented && m_haveViewport && outputWidth() == m_presentedW &&
         outputHeight() == m_presentedH && sameRect(m_viewport, m_presentedViewport)) {
         const SDL_Rect v = viewportClip();
         m_parts.clear();

@@ -103,22 +103,22 @@ bool changedAreas(const FrameMarks& before, const FrameMarks& now, std::vector<R
     for (; i < a.size(); ++i) mark(a[i]);
     for (; j < b.size(); ++j) mark(b[j]);
     mergeNear(areas);
-    // Texts cut by an area are drawn whole inside it.
+    // A text an area cuts is drawn whole inside it. Once: grown areas that cut further texts do
+    // not take those in too, or the menu's overlapping texts would carry one small change over the
+    // whole screen.
     const size_t calls = std::min(b.size(), now.draws.size());
-    for (bool grew = !areas.empty(); grew;) {
-        grew = false;
+    bool grew = false;
+    for (RectF& r : areas) {
+        RectF grown = r;
         for (size_t k = 0; k < calls; ++k) {
             if (now.draws[k].kind != DrawCall::Kind::Text) continue;
             const RectF t = within(b[k].box, bounds);
-            if (t.w <= 0) continue;
-            for (RectF& r : areas)
-                if (overlaps(r, t, kSlack) && !inside(t, r)) {
-                    r = unite(r, t);
-                    grew = true;
-                }
+            if (t.w > 0 && overlaps(r, t, kSlack) && !inside(t, r)) grown = unite(grown, t);
         }
-        if (grew) mergeNear(areas);
+        grew = grew || areaOf(grown) > areaOf(r);
+        r = grown;
     }
+    if (grew) mergeNear(areas);
     return true;
 }
 

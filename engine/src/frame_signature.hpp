@@ -48,9 +48,9 @@ struct FrameMarks {
 // same). Calls are matched in order by their hashes, so that a call added or taken away (a shot
 // fired, a spark gone) marks only its own rectangle, and a call that differs marks its rectangles
 // in both frames. Those near each other are merged, and one that cuts a text's rectangle takes
-// that rectangle in: a text's picture is drawn scaled, and a scaled picture cut by an edge can be
-// sampled a pixel apart from the whole one. False when it cannot be told that way (another clear
-// colour or viewport): the whole frame changed.
+// that rectangle in (once: not the texts that rectangle cuts in turn): a text's picture is drawn
+// scaled, and a scaled picture cut by an edge can be sampled a pixel apart from the whole one.
+// False when it cannot be told that way (another clear colour or viewport): the whole frame changed.
 bool changedAreas(const FrameMarks& before, const FrameMarks& now, std::vector<RectF>& areas);
 
 class SignatureRenderer final : public Renderer {

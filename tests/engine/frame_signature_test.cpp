@@ -103,6 +103,13 @@ TEST(ChangedAreas, MergeNeighboursAndTakeInTheTextsTheyCut) {
     EXPECT_TRUE(covers(areas, 100, 105, 200, 10)) << "the text cut by the change is drawn whole";
     EXPECT_TRUE(covers(areas, 250, 100, 20, 10));
 
+    // A text that only the grown area reaches is not taken in as well: texts overlapping one
+    // another would carry a small change across the screen.
+    ASSERT_TRUE(engine::changedAreas(marks({{1, 250, 100}, {5, 100, 105, true}, {6, 290, 105, true}}, 200),
+                                     marks({{2, 260, 100}, {5, 100, 105, true}, {6, 290, 105, true}}, 200), areas));
+    EXPECT_TRUE(covers(areas, 100, 105, 200, 10));
+    EXPECT_FALSE(covers(areas, 290, 105, 200, 10));
+
     // Far from any change, a text stays out.
     ASSERT_TRUE(engine::changedAreas(marks({{1, 300, 600}, {5, 100, 105, true}}, 200),
                                      marks({{2, 310, 600}, {5, 100, 105, true}}, 200), areas));

@@ -287,7 +287,8 @@ TEST_F(OffscreenRendererTest, AnOpaqueCopyAfterABlendedOneStillHasTheClearUnder)
 }
 
 // A dimmed backdrop whose calls hash the same in two frames running is kept as one picture and
-// shown in their place; a frame whose leading calls hash otherwise draws them again.
+// shown in their place; a frame whose leading calls hash otherwise draws them again. Frames said
+// to change only in areas (a card animating over the dim) keep it too.
 TEST_F(OffscreenRendererTest, AKeptBackdropStandsForTheCallsUnderTheDim) {
     renderer->registerSprite(1, twoColours(10, 10, kRed, kRed));
     renderer->registerSprite(2, twoColours(10, 10, kGreen, kGreen));
@@ -296,9 +297,11 @@ TEST_F(OffscreenRendererTest, AKeptBackdropStandsForTheCallsUnderTheDim) {
     fit.size = fit.minSize = style.size;
     engine::TextLayout layout;
     engine::layoutText(renderer->textMetrics(), "Dim", 200, 0, fit, layout);
-    auto frame = [&](uint64_t hash, float redX) {
+    auto frame = [&](uint64_t hash, float redX, const std::vector<RectF>& areas = {}) {
         renderer->setBackdrop(3, hash);
+        if (!areas.empty()) renderer->setChangedAreas(areas);
         renderer->beginFrame(kBlueClear);
+        renderer->setViewport({0, 0, 200, 120});
         SpriteDraw red;
         red.sprite = 1;
         red.cx = redX, red.cy = 60, red.w = 40, red.h = 40;
@@ -326,6 +329,12 @@ TEST_F(OffscreenRendererTest, AKeptBackdropStandsForTheCallsUnderTheDim) {
     EXPECT_EQ(pixel(moved, 100, 60), dimRed);
     EXPECT_EQ(pixel(moved, 50, 60), dimBlue);
     EXPECT_EQ(pixel(moved, 150, 60), kGreen);
+
+    // Its picture is read back from a frame drawn whole, the second running said with the hash.
+    const std::vector<RectF> card{{40, 20, 120, 80}};
+    frame(9, 50, card);
+    frame(9, 50, card);
+    EXPECT_EQ(pixel(frame(9, 100, card), 100, 60), dimBlue) << "the kept picture stands in";
 }
 
 // A frame said to change only in an area is drawn only there, over the last frame presented, and
