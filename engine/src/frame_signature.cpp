@@ -38,10 +38,19 @@ constexpr float kSlack = 4;
 // Rectangles that touch, or whose union adds fewer pixels than this, are drawn as one: each one
 // drawn on its own costs a pass over the calls.
 constexpr float kSpare = 64 * 64;
-// Past this many rectangles, one around them all.
+// Past this many rectangles, one around them all; past kMostMarks to merge (each pass compares
+// every two), the same without merging them first.
 constexpr size_t kMostAreas = 64;
+constexpr size_t kMostMarks = 256;
+
+void uniteAll(std::vector<RectF>& areas) {
+    RectF all;
+    for (const RectF& a : areas) all = unite(all, a);
+    areas.assign(1, all);
+}
 
 void mergeNear(std::vector<RectF>& areas) {
+    if (areas.size() > kMostMarks) return uniteAll(areas);
     for (bool merged = true; merged;) {
         merged = false;
         for (size_t i = 0; i < areas.size(); ++i)
@@ -57,11 +66,7 @@ void mergeNear(std::vector<RectF>& areas) {
                 merged = true;
             }
     }
-    if (areas.size() > kMostAreas) {
-        RectF all;
-        for (const RectF& a : areas) all = unite(all, a);
-        areas.assign(1, all);
-    }
+    if (areas.size() > kMostAreas) uniteAll(areas);
 }
 
 }  // namespace
