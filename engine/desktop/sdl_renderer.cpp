@@ -493,9 +493,13 @@ bool SdlRenderer::backdropCall() {
     return true;
 }
 
+bool SdlRenderer::backdropSeenLastFrame() const {
+    return m_backdropSeen == m_backdropHash && m_backdropSeenFrame + 1 == m_frame;
+}
+
 void SdlRenderer::keepBackdrop() {
     if (m_callIndex != m_backdropCalls || m_backdropShown || m_backdropCalls <= 0) return;
-    if (!(m_backdropSeen == m_backdropHash && m_backdropSeenFrame + 1 == m_frame)) {
+    if (!backdropSeenLastFrame()) {
         m_backdropSeen = m_backdropHash;
         m_backdropSeenFrame = m_frame;
         return;
@@ -549,8 +553,7 @@ void SdlRenderer::beginFrame(Color clear) {
     m_leadCount = 0;
     m_partial = false;
     // A backdrop the last frame said as well is kept from this one, which is then drawn whole.
-    const bool keepingBackdrop = m_backdropCalls > 0 && !m_backdropShown && m_backdropSeen == m_backdropHash &&
-                                 m_backdropSeenFrame + 1 == m_frame;
+    const bool keepingBackdrop = m_backdropCalls > 0 && !m_backdropShown && backdropSeenLastFrame();
     if (m_changedSaid && !keepingBackdrop && m_software && m_presented && m_haveViewport && outputWidth() == m_presentedW &&
         outputHeight() == m_presentedH && sameRect(m_viewport, m_presentedViewport)) {
         const SDL_Rect v = viewportClip();

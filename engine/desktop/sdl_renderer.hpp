@@ -149,6 +149,8 @@ private:
     void fillRectNow(const RectF& r, Color c);
     void drawTextNow(std::string_view utf8, const TextLayout& layout, const RectF& box, const TextStyle& style);
     void keepBackdrop();
+    // The backdrop said for this frame was said, with the same hash, for the frame before.
+    bool backdropSeenLastFrame() const;
     // Runs draw() once, or, in a frame drawn only where it changed, once for each of those parts
     // that `reach` meets, clipped to it.
     template <class Draw>
