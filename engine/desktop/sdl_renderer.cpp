@@ -343,6 +343,29 @@ void SdlRenderer::clearViewport() {
     SDL_RenderSetClipRect(m_renderer, &clip);
 }
 
+void SdlRenderer::uniteOverlapping(std::vector<PixelRect>& parts) {
+    auto overlap = [](const PixelRect& a, const PixelRect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < parts.size(); ++i)
+            for (size_t j = i + 1; j < parts.size();) {
+                if (!overlap(parts[i], parts[j])) {
+                    ++j;
+                    continue;
+                }
+                PixelRect& a = parts[i];
+                const PixelRect& b = parts[j];
+                const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+                a = {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+                parts[j] = parts.back();
+                parts.pop_back();
+                merged = true;
+            }
+    }
+}
+
 template <class Draw>
 void SdlRenderer::inParts(const RectF& reach, Draw&& draw) {
     if (!m_partial) {
@@ -568,23 +591,7 @@ void SdlRenderer::beginFrame(Color clear) {
             m_parts.push_back({x0, y0, x1 - x0, y1 - y0});
         }
         // Apart: a call is blended into each part it meets, and twice where two overlapped.
-        for (bool merged = true; merged;) {
-            merged = false;
-            for (size_t i = 0; i < m_parts.size(); ++i)
-                for (size_t j = i + 1; j < m_parts.size();) {
-                    PixelRect& a = m_parts[i];
-                    const PixelRect b = m_parts[j];
-                    if (a.x >= b.x + b.w || b.x >= a.x + a.w || a.y >= b.y + b.h || b.y >= a.y + a.h) {
-                        ++j;
-                        continue;
-                    }
-                    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-                    a = {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
-                    m_parts[j] = m_parts.back();
-                    m_parts.pop_back();
-                    merged = true;
-                }
-        }
+        uniteOverlapping(m_parts);
         for (const PixelRect& p : m_parts) pixels += int64_t(p.w) * p.h;
         // Most of the area changing, one full frame costs less than drawing the parts.
         m_partial = pixels * 10 < int64_t(v.w) * v.h * 6;

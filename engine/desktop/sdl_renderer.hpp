@@ -206,6 +206,8 @@ private:
         int x = 0, y = 0, w = 0, h = 0;
     };
     std::vector<PixelRect> m_parts;
+    // Unites the parts that overlap until none do.
+    static void uniteOverlapping(std::vector<PixelRect>& parts);
     bool m_presented = false;
     int m_presentedW = 0, m_presentedH = 0;
     RectF m_presentedViewport;
