@@ -22,15 +22,19 @@ namespace {
 Uint8 channel(float v) { return Uint8(std::clamp(std::lround(v * 255.0f), 0L, 255L)); }
 
 bool sameRect(const RectF& a, const RectF& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+bool isSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<void> target, uint32_t targetFormat)
-    : m_target(std::move(target)), m_renderer(renderer), m_fonts(std::make_unique<FontMetrics>()),
-      m_texts(std::make_unique<TextPictures>(renderer, *m_fonts)) {
+    : m_target(std::move(target)), m_renderer(renderer), m_software(isSoftware(renderer)),
+      m_fonts(std::make_unique<FontMetrics>()), m_texts(std::make_unique<TextPictures>(renderer, *m_fonts, m_software)) {
     m_variants.resize(kVariantSets * kVariantWays);
-    SDL_RendererInfo info{};
-    m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     // An opaque sprite in the target's own layout is copied row by row; in another one (ARGB onto
     // an X11 window's XRGB) SDL converts every pixel of every draw.
     m_opaqueFormat = m_software && targetFormat == SDL_PIXELFORMAT_XRGB8888 ? uint32_t(SDL_PIXELFORMAT_XRGB8888)
@@ -727,9 +731,8 @@ bool SdlRenderer::stretchIntoTarget(const LeadCopy* copies, size_t count) {
     return ok;
 }
 
-void SdlRenderer::FreeSurface::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-
-bool SdlRenderer::blendNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, const PixelTint& tint) {
+bool SdlRenderer::blendNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, const PixelTint& tint,
+                           StretchedCopy* kept) {
     // SDL blends one pixel at a time, and scales a picture drawn at another size into a surface
     // it makes for that one draw; this blends four pixels at a time, after SDL's own stretch into a
     // surface kept for the next draw. Only an ARGB picture onto the window's XRGB, placed as SDL
@@ -751,19 +754,27 @@ bool SdlRenderer::blendNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect&
             return true;
         }
         if (at.x < clip.x || at.y < clip.y || at.x + at.w > clip.x + clip.w || at.y + at.h > clip.y + clip.h) return false;
-        if (!m_scaled || m_scaled->w < at.w || m_scaled->h < at.h) {
-            int w = std::max(at.w, m_scaled ? m_scaled->w : 0), h = std::max(at.h, m_scaled ? m_scaled->h : 0);
-            if (int64_t(w) * h > kMostScaled) w = at.w, h = at.h;
-            m_scaled.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-            if (!m_scaled) return false;
+        StretchedCopy& copy = kept ? *kept : m_scaled;
+        // The shared surface holds whatever was drawn last: stretched again for each draw.
+        const bool held = kept && copy.surface && copy.w == at.w && copy.h == at.h && sameRect(copy.from, src);
+        if (!held) {
+            copy.w = copy.h = 0;
+            if (!copy.surface || copy.surface->w < at.w || copy.surface->h < at.h) {
+                int w = std::max(at.w, copy.surface ? copy.surface->w : 0), h = std::max(at.h, copy.surface ? copy.surface->h : 0);
+                if (int64_t(w) * h > kMostScaled) w = at.w, h = at.h;
+                copy.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+                if (!copy.surface) return false;
+            }
+            SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(from.pixels, tw, th, 32, from.pitch, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Rect part{0, 0, at.w, at.h}, picked = src;
+            const bool stretched = whole && SDL_SoftStretchLinear(whole, &picked, copy.surface.get(), &part) == 0;
+            SDL_FreeSurface(whole);
+            if (!stretched) return false;
+            copy.from = src, copy.w = at.w, copy.h = at.h;
         }
-        SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(from.pixels, tw, th, 32, from.pitch, SDL_PIXELFORMAT_ARGB8888);
-        SDL_Rect part{0, 0, at.w, at.h}, picked = src;
-        const bool stretched = whole && SDL_SoftStretchLinear(whole, &picked, m_scaled.get(), &part) == 0;
-        SDL_FreeSurface(whole);
-        if (stretched)
-            blendCopy({static_cast<uint8_t*>(m_scaled->pixels), m_scaled->pitch}, {0, 0, at.w, at.h}, to, at.x, at.y, clip, tint);
-        return stretched;
+        SDL_Surface* into = copy.surface.get();
+        blendCopy({static_cast<uint8_t*>(into->pixels), into->pitch}, {0, 0, at.w, at.h}, to, at.x, at.y, clip, tint);
+        return true;
     });
 }
 
@@ -933,7 +944,12 @@ void SdlRenderer::drawText(std::string_view utf8, const TextLayout& layout, cons
 void SdlRenderer::drawTextNow(std::string_view utf8, const TextLayout& layout, const RectF& box,
                               const TextStyle& style) {
     flushLead();  // the text goes over what came before it
-    if (m_texts->draw(utf8, layout, box, style)) m_drawnSinceBegin = true;
+    TextCopy c;
+    if (!m_texts->place(utf8, layout, box, style, c)) return;
+    m_drawnSinceBegin = true;
+    if (blendNow(c.texture, c.src, c.dst, PixelTint{255, 255, 255, c.alpha}, c.stretched)) return;
+    SDL_SetTextureAlphaMod(c.texture, c.alpha);
+    SDL_RenderCopyF(m_renderer, c.texture, &c.src, &c.dst);
 }
 
 TextMetrics* SdlRenderer::textMetrics() { return m_fonts.get(); }

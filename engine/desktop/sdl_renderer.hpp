@@ -11,6 +11,7 @@
 
 #include "engine/render.hpp"
 #include "stretch_copy.hpp"
+#include "stretched_copy.hpp"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -133,7 +134,9 @@ private:
     bool blitIntoTarget(SDL_Texture* t, uint32_t targetFormat, Blit&& blit);
     // Blends a copy, scaled and tinted as SDL would, straight into the software renderer's target;
     // false when it is not one this can draw (SDL draws it then).
-    bool blendNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, const PixelTint& tint);
+    // With `kept`, the scaled copy is made there and used again while the size and part hold.
+    bool blendNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, const PixelTint& tint,
+                  StretchedCopy* kept = nullptr);
     // Clears under the leading copies held back (not where they cover the game's area) and
     // draws them, over the whole frame or in each part of it.
     void flushLead();
@@ -169,11 +172,8 @@ private:
     std::vector<uint8_t> m_scratch;   // pixels of the copy being made
     std::vector<uint8_t> m_scratch2;
     StretchScratch m_stretchScratch[kMaxLead];  // one for each leading copy enlarged with the others
-    // The scaled copy that blendNow blends, kept from one draw to the next.
-    struct FreeSurface {
-        void operator()(SDL_Surface* s) const;
-    };
-    std::unique_ptr<SDL_Surface, FreeSurface> m_scaled;
+    // The surface blendNow stretches a copy into, kept from one draw to the next.
+    StretchedCopy m_scaled;
     LeadCopy m_lead[kMaxLead];
     size_t m_leadCount = 0;
     bool m_clearPending = false;

@@ -43,8 +43,10 @@ uint64_t mix(uint64_t h, uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ULL + (
 
 }  // namespace
 
-TextPictures::TextPictures(SDL_Renderer* renderer, FontMetrics& fonts) : m_renderer(renderer), m_fonts(fonts) {
+TextPictures::TextPictures(SDL_Renderer* renderer, FontMetrics& fonts, bool streaming)
+    : m_renderer(renderer), m_fonts(fonts), m_streaming(streaming) {
     m_pictures.reserve(kMaxPictures);
+    m_hashes.reserve(kMaxPictures);
 }
 
 TextPictures::~TextPictures() {
@@ -70,8 +72,11 @@ TextPictures::Picture* TextPictures::find(std::string_view utf8, const TextLayou
             if (p.breaks[2 * i] != layout.lines[i].begin || p.breaks[2 * i + 1] != layout.lines[i].end) return false;
         return true;
     };
-    for (Picture& p : m_pictures) {
-        if (p.hash != h || p.pixelSize != pixelSize || p.color != color || p.outline != outline ||
+    // The hashes alone: after a frame's background the pictures are out of the cache.
+    for (size_t i = 0; i < m_hashes.size(); ++i) {
+        if (m_hashes[i] != h) continue;
+        Picture& p = m_pictures[i];
+        if (p.pixelSize != pixelSize || p.color != color || p.outline != outline ||
             p.outlineColor != outlineColor || p.align != style.align || p.text != utf8 || !sameLines(p))
             continue;
         p.lastUsed = ++m_useCounter;
@@ -80,12 +85,14 @@ TextPictures::Picture* TextPictures::find(std::string_view utf8, const TextLayou
     Picture* slot = nullptr;
     if (m_pictures.size() < kMaxPictures) {
         slot = &m_pictures.emplace_back();
+        m_hashes.push_back(h);
     } else {
         slot = &*std::min_element(m_pictures.begin(), m_pictures.end(),
                                   [](const Picture& a, const Picture& b) { return a.lastUsed < b.lastUsed; });
         if (slot->texture) SDL_DestroyTexture(slot->texture);
+        slot->stretched = {};
+        m_hashes[size_t(slot - m_pictures.data())] = h;
     }
-    slot->hash = h;
     slot->text.assign(utf8);
     slot->breaks.clear();
     for (const TextLine& l : layout.lines) {
@@ -169,7 +176,12 @@ void TextPictures::rasterise(Picture& p) {
             SDL_Rect at{xOf(i), oy + tops[i], fills[i]->w, fills[i]->h};
             SDL_BlitSurface(fills[i], nullptr, canvas, &at);
         }
-        p.texture = SDL_CreateTextureFromSurface(m_renderer, canvas);
+        p.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                      m_streaming ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, canvas->w, canvas->h);
+        if (p.texture && SDL_UpdateTexture(p.texture, nullptr, canvas->pixels, canvas->pitch) != 0) {
+            SDL_DestroyTexture(p.texture);
+            p.texture = nullptr;
+        }
         p.width = canvas->w;
         p.height = canvas->h;
         p.blockWidth = float(blockW);
@@ -189,7 +201,8 @@ void TextPictures::rasterise(Picture& p) {
     }
 }
 
-bool TextPictures::draw(std::string_view utf8, const TextLayout& layout, const RectF& box, const TextStyle& style) {
+bool TextPictures::place(std::string_view utf8, const TextLayout& layout, const RectF& box, const TextStyle& style,
+                         TextCopy& out) {
     if (utf8.empty() || layout.lines.empty() || layout.size <= 0 || style.size <= 0 || style.scale <= 0 ||
         style.color.a <= 0 || !m_fonts.available())
         return false;
@@ -221,8 +234,7 @@ bool TextPictures::draw(std::string_view utf8, const TextLayout& layout, const R
         src.h = std::max(1, std::min(p->height, int(std::ceil((y1 - dst.y) * sy))) - src.y);
         dst = {x0, y0, x1 - x0, y1 - y0};
     }
-    SDL_SetTextureAlphaMod(p->texture, channel(style.color.a));
-    SDL_RenderCopyF(m_renderer, p->texture, &src, &dst);
+    out = {p->texture, src, dst, channel(style.color.a), &p->stretched};
     return true;
 }
 

@@ -765,6 +765,53 @@ TEST_F(TextTest, OutlineDrawsAroundTheLetters) {
     EXPECT_GT(white, 50);
 }
 
+// Texts are blended into the window's picture by the game itself; they look as SDL's own scaled,
+// faded copy draws them (a renderer told its target has alpha leaves every text to SDL), also when
+// a text's stretched copy is kept from the frame before.
+TEST_F(TextTest, BlendedAsSdlBlendsThem) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 400, 200, 32, SDL_PIXELFORMAT_XRGB8888);
+    ASSERT_NE(surface, nullptr);
+    std::shared_ptr<void> target(surface, [](void* p) { SDL_FreeSurface(static_cast<SDL_Surface*>(p)); });
+    SDL_Renderer* own = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(own, nullptr);
+    engine::SdlRenderer bySdl(own, target, SDL_PIXELFORMAT_ARGB8888);
+    struct Look {
+        const char* text;
+        RectF box;
+        float size, scale, alpha;
+        bool outline, clip;
+    };
+    const Look looks[] = {{"Exact 13", {5, 5, 120, 30}, 13, 1, 1, false, false},
+                          {"Bucketed", {130, 5, 260, 50}, 30.5f, 1, 1, false, false},
+                          {"Faded", {5, 60, 180, 60}, 37, 1, 0.6f, false, false},
+                          {"Outlined 7", {190, 60, 200, 70}, 33, 1.17f, 1, true, false},
+                          {"Clipped text", {20, 140, 90, 22}, 28, 1, 0.8f, false, true}};
+    auto frame = [&](engine::Renderer& r, float grow) {
+        r.beginFrame({0.1f, 0.3f, 0.2f, 1});
+        for (const Look& l : looks) {
+            engine::TextStyle style;
+            style.size = l.size, style.scale = l.scale * grow, style.color = {1, 0.9f, 0.3f, l.alpha};
+            style.outline = l.outline, style.outlineWidth = 3, style.clip = l.clip;
+            engine::TextFit fit;
+            fit.size = fit.minSize = style.size;
+            fit.bold = style.outline;
+            engine::layoutText(r.textMetrics(), l.text, l.box.w, 0, fit, layout);
+            r.drawText(l.text, layout, l.box, style);
+        }
+        RgbImage img;
+        EXPECT_TRUE(r.capture(img));
+        return img;
+    };
+    // The same sizes again (a stretched copy kept from the first frame), then grown a little.
+    for (const float grow : {1.0f, 1.0f, 1.04f}) {
+        const RgbImage mine = frame(*renderer, grow), theirs = frame(bySdl, grow);
+        ASSERT_GT(inkOf(mine, pixel(mine, 0, 0)).width(), 300) << "the texts were drawn";
+        for (int y = 0; y < mine.height; ++y)
+            for (int x = 0; x < mine.width; ++x)
+                ASSERT_EQ(pixel(mine, x, y), pixel(theirs, x, y)) << x << "," << y << " grown " << grow;
+    }
+}
+
 TEST_F(TextTest, SteadyFramesRasteriseNothing) {
     engine::TextStyle style;
     style.size = 30;
