@@ -979,7 +979,18 @@ bool SdlRenderer::capture(RgbImage& out) {
 
 void SdlRenderer::present() {
     flushLead();
-    SDL_RenderPresent(m_renderer);
+    SDL_Window* window = m_software && m_partial ? SDL_RenderGetWindow(m_renderer) : nullptr;
+    if (window) {
+        // Only the parts drawn go to the display, which then copies a few rectangles instead of
+        // the whole picture (what the software renderer's present would have asked for).
+        m_presentRects.clear();
+        for (const PixelRect& p : m_parts) m_presentRects.push_back({p.x, p.y, p.w, p.h});
+        SDL_RenderFlush(m_renderer);
+        if (SDL_UpdateWindowSurfaceRects(window, m_presentRects.data(), int(m_presentRects.size())) != 0)
+            SDL_RenderPresent(m_renderer);
+    } else {
+        SDL_RenderPresent(m_renderer);
+    }
     m_presented = true;
     m_presentedW = outputWidth();
     m_presentedH = outputHeight();

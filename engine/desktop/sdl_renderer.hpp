@@ -206,6 +206,7 @@ private:
         int x = 0, y = 0, w = 0, h = 0;
     };
     std::vector<PixelRect> m_parts;
+    std::vector<SDL_Rect> m_presentRects;  // m_parts, as the window is told of them
     // Unites the parts that overlap until none do.
     static void uniteOverlapping(std::vector<PixelRect>& parts);
     bool m_presented = false;
