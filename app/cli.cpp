@@ -122,8 +122,10 @@ constexpr CommandOption kOptions[] = {
          error = "--frames takes a whole number of frames";
          return false;
      }},
-    {"--frame-dt", "SECONDS", "headless frame delta, 0.001 to 1 (default 1/60)", nullptr,
+    {"--frame-dt", "SECONDS", "frame delta, 0.001 to 1 (headless default 1/60); in a window, each frame\n"
+                              "advances the game by it, not by the time that passed", nullptr,
      [](Options& o, std::string_view v, std::string& error) {
+         o.frameDtGiven = true;
          if (number(v, o.frameDt) && o.frameDt >= kMinFrameDt && o.frameDt <= kMaxFrameDt) return true;
          error = fmt::format("--frame-dt takes seconds from {} to {}", kMinFrameDt, kMaxFrameDt);
          return false;

@@ -27,6 +27,9 @@ struct Options {
     std::optional<uint64_t> seed;
     std::optional<int64_t> frames;
     float frameDt = 1.0f / 60.0f;
+    // Given on the command line: a window's frames advance by frameDt too, not by the time that
+    // passed, so that two runs with one seed play the same frames (comparing two builds).
+    bool frameDtGiven = false;
     std::string logLevel = "info";
     int level = -1;               // scene to start in (-1: the menu)
     std::optional<double> maxSeconds;

@@ -262,7 +262,7 @@ int runGame(const Options& o) {
         if (host) {
             if (!host->pump(world)) break;
             auto now = std::chrono::steady_clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
+            if (!o.frameDtGiven) dt = std::chrono::duration<float>(now - last).count();
             last = now;
             if (host->paused()) continue;
         }

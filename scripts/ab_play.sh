@@ -6,9 +6,10 @@
 #
 # BEFORE and AFTER are pyxalo programs. Each round starts both in a window with the bot playing
 # (`--autoplay --seed S`, a fresh data folder each, warmed by a first start), each under an Xvfb of
-# its own, so that neither takes the other's focus; the two servers swap between rounds. It prints
-# each program's processor time over seconds 8 to 20 (user and system, every thread, as % of a
-# core) and AFTER / BEFORE, then the median of that ratio.
+# its own, so that neither takes the other's focus; the two servers swap between rounds. Every frame
+# advances the game by 1/60 s (`--frame-dt`), so both play the same frames. It prints each
+# program's processor time over seconds 8 to 20 (user and system, every thread, as % of a core)
+# and AFTER / BEFORE, then the median of that ratio.
 set -euo pipefail
 rounds=8
 seed=5
@@ -16,7 +17,7 @@ while [ $# -gt 0 ]; do
   case $1 in
     --rounds) rounds=$2; shift ;;
     --seed) seed=$2; shift ;;
-    -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "ab_play: unknown argument $1 (see --help)" >&2; exit 2 ;;
     *) break ;;
   esac
@@ -51,6 +52,7 @@ x1=:$(head -1 "$tmp/display1")
 x2=:$(head -1 "$tmp/display2")
 unset SDL_AUDIODRIVER
 
+dt=0.0166667
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
 ratios=()
@@ -60,9 +62,9 @@ for r in $(seq "$rounds"); do
   # From the folder each program lives in, where it finds its content.
   (cd "$(dirname "$before")" && DISPLAY=$xa timeout -s INT 3 "$before" --data-dir "$da" >/dev/null 2>&1) || true
   (cd "$(dirname "$after")" && DISPLAY=$xb timeout -s INT 3 "$after" --data-dir "$db" >/dev/null 2>&1) || true
-  (cd "$(dirname "$before")" && exec env DISPLAY="$xa" "$before" --autoplay --seed "$seed" --data-dir "$da" >/dev/null 2>&1) &
+  (cd "$(dirname "$before")" && exec env DISPLAY="$xa" "$before" --autoplay --seed "$seed" --frame-dt "$dt" --data-dir "$da" >/dev/null 2>&1) &
   pa=$!
-  (cd "$(dirname "$after")" && exec env DISPLAY="$xb" "$after" --autoplay --seed "$seed" --data-dir "$db" >/dev/null 2>&1) &
+  (cd "$(dirname "$after")" && exec env DISPLAY="$xb" "$after" --autoplay --seed "$seed" --frame-dt "$dt" --data-dir "$db" >/dev/null 2>&1) &
   pb=$!
   sleep 8
   a0=$(ticks $pa) b0=$(ticks $pb)
