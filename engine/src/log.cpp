@@ -14,6 +14,8 @@ struct LogState {
     std::array<std::string, 256> ring;
     size_t next = 0, count = 0;
     std::set<std::string, std::less<>> once;
+    // Assets are made and cached on other threads while the window opens, and say what failed.
+    std::mutex lock;
 };
 LogState& state() {
     static LogState s;
@@ -35,6 +37,7 @@ const char* levelName(LogLevel l) {
 void Log::write(LogLevel level, std::string_view line) {
     LogState& s = state();
     if (level < s.level || level == LogLevel::Off) return;
+    std::lock_guard<std::mutex> hold(s.lock);
     s.ring[s.next] = std::string(line);
     s.next = (s.next + 1) % s.ring.size();
     if (s.count < s.ring.size()) ++s.count;
@@ -49,13 +52,19 @@ void Log::write(LogLevel level, std::string_view line) {
 }
 
 void Log::warnOnce(std::string_view key, std::string_view line) {
-    auto& once = state().once;
-    if (once.find(key) != once.end()) return;
-    once.emplace(key);
+    {
+        std::lock_guard<std::mutex> hold(state().lock);
+        auto& once = state().once;
+        if (once.find(key) != once.end()) return;
+        once.emplace(key);
+    }
     warn(line);
 }
 
-void Log::resetOnce() { state().once.clear(); }
+void Log::resetOnce() {
+    std::lock_guard<std::mutex> hold(state().lock);
+    state().once.clear();
+}
 void Log::setLevel(LogLevel level) { state().level = level; }
 LogLevel Log::level() { return state().level; }
 
@@ -71,6 +80,7 @@ bool Log::parseLevel(std::string_view text, LogLevel& out) {
 }
 
 Log::Sink Log::setSink(Sink sink) {
+    std::lock_guard<std::mutex> hold(state().lock);
     Sink old = std::move(state().sink);
     state().sink = std::move(sink);
     return old;
@@ -78,6 +88,7 @@ Log::Sink Log::setSink(Sink sink) {
 
 std::vector<std::string> Log::recent() {
     LogState& s = state();
+    std::lock_guard<std::mutex> hold(s.lock);
     std::vector<std::string> out;
     out.reserve(s.count);
     size_t start = (s.next + s.ring.size() - s.count) % s.ring.size();
