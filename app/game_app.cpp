@@ -223,8 +223,10 @@ int runGame(const Options& o) {
     Loaded l;
     if (!loadContent(l)) return 1;
     if (!levelExists(o, *l.content, false)) return 2;
-    // The first scene is read while the window and the services open.
-    l.content->prepareScene(firstScene(o));
+    // The first scene is read while the window and the services open; on a first start its
+    // pictures and sounds are made meanwhile too (the window takes tens of milliseconds).
+    if (!o.headless) l.content->setCacheDir(engine::dataFolder(identity(), o.dataDir) + "/cache");
+    l.content->prepareScene(firstScene(o), !o.headless);
     engine::Services services;
     std::unique_ptr<engine::WindowHost> host;
     if (o.headless) {
@@ -244,6 +246,7 @@ int runGame(const Options& o) {
             return 1;
         }
     }
+    l.content->finishPreparing();
     l.content->setCacheDir(services.dataDir + "/cache");
     engine::World world(services, *l.content, o.seed.value_or(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count())));
     // A run that starts in a level skips the menu, which would have set up a new player's data.

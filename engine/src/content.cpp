@@ -322,16 +322,18 @@ int Content::sceneIndex(const std::string& name) const {
     return -1;
 }
 
-void Content::prepareScene(int index) {
+void Content::prepareScene(int index, bool generate) {
 #ifdef __EMSCRIPTEN__
-    (void)index;  // one thread: the scene is read when asked for
+    (void)index, (void)generate;  // one thread: the scene is read when asked for
 #else
     if (m_prepared || index < 0 || index >= sceneCount() || m_scenes.count(index)) return;
     m_prepared = std::make_unique<Prepared>();
     m_prepared->index = index;
-    m_prepared->scene = std::async(std::launch::async, [this, index] {
+    m_prepared->scene = std::async(std::launch::async, [this, index, generate] {
         std::string error;  // a scene that fails is read again when asked for, and says why then
-        return readListed(index, error);
+        auto scene = readListed(index, error);
+        if (scene && generate) generateMissing(*scene);
+        return scene;
     });
 #endif
 }

@@ -88,8 +88,11 @@ public:
     std::shared_ptr<const SceneDesc> scene(int index, std::string& error);
     // Starts reading and checking scene `index` on another thread, for the scene() that asks for it;
     // meanwhile nothing else may change the content's scenes or templates. Unknown or already read:
-    // nothing to do.
-    void prepareScene(int index);
+    // nothing to do. With `generate`, the scene's pictures and sounds missing from the cache are
+    // made there too (generateMissing), and nothing may use the content until finishPreparing().
+    void prepareScene(int index, bool generate = false);
+    // Waits for what prepareScene started.
+    void finishPreparing() { takePrepared(); }
     // A scene file outside the build list (tests, level designers).
     std::shared_ptr<const SceneDesc> sceneFile(const std::string& path, std::string& error);
     // A scene given as text; `shownName` stands for the file in messages and names the scene.
