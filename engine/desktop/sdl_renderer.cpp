@@ -22,7 +22,10 @@ namespace {
 Uint8 channel(float v) { return Uint8(std::clamp(std::lround(v * 255.0f), 0L, 255L)); }
 
 bool sameRect(const RectF& a, const RectF& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
-bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+// Output pixels drawn past a call's own rectangle or a changed area: rounding, the linear filter's
+// reach.
+constexpr int kPartSlack = 2;
 
 bool isSoftware(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
@@ -347,22 +350,18 @@ void SdlRenderer::clearViewport() {
     SDL_RenderSetClipRect(m_renderer, &clip);
 }
 
-void SdlRenderer::uniteOverlapping(std::vector<PixelRect>& parts) {
-    auto overlap = [](const PixelRect& a, const PixelRect& b) {
-        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-    };
+void SdlRenderer::uniteOverlapping(std::vector<SDL_Rect>& parts) {
     for (bool merged = true; merged;) {
         merged = false;
         for (size_t i = 0; i < parts.size(); ++i)
             for (size_t j = i + 1; j < parts.size();) {
-                if (!overlap(parts[i], parts[j])) {
+                if (!SDL_HasIntersection(&parts[i], &parts[j])) {
                     ++j;
                     continue;
                 }
-                PixelRect& a = parts[i];
-                const PixelRect& b = parts[j];
-                const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-                a = {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+                SDL_Rect both;
+                SDL_UnionRect(&parts[i], &parts[j], &both);
+                parts[i] = both;
                 parts[j] = parts.back();
                 parts.pop_back();
                 merged = true;
@@ -385,12 +384,11 @@ void SdlRenderer::inParts(const RectF& reach, Draw&& draw) {
         if (m_clearPending) return;
         m_repeatCall = true;
     }
-    // Two pixels of slack for rounding and for the linear filter's reach.
-    const float x0 = reach.x - 2, y0 = reach.y - 2, x1 = reach.x + reach.w + 2, y1 = reach.y + reach.h + 2;
-    for (const PixelRect& p : m_parts) {
+    const float x0 = reach.x - kPartSlack, y0 = reach.y - kPartSlack;
+    const float x1 = reach.x + reach.w + kPartSlack, y1 = reach.y + reach.h + kPartSlack;
+    for (const SDL_Rect& p : m_parts) {
         if (x1 <= float(p.x) || x0 >= float(p.x + p.w) || y1 <= float(p.y) || y0 >= float(p.y + p.h)) continue;
-        const SDL_Rect clip{p.x, p.y, p.w, p.h};
-        SDL_RenderSetClipRect(m_renderer, &clip);
+        SDL_RenderSetClipRect(m_renderer, &p);
         draw();
         m_repeatCall = true;
     }
@@ -465,10 +463,9 @@ void SdlRenderer::flushLead() {
         // Each part as the whole frame: cleared unless the copies cover it, then the copies.
         SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(m_renderer, channel(m_clear.r), channel(m_clear.g), channel(m_clear.b), 255);
-        for (const PixelRect& p : m_parts) {
-            const SDL_Rect area{p.x, p.y, p.w, p.h};
-            SDL_RenderSetClipRect(m_renderer, &area);
-            if (!covered) SDL_RenderFillRect(m_renderer, &area);
+        for (const SDL_Rect& p : m_parts) {
+            SDL_RenderSetClipRect(m_renderer, &p);
+            if (!covered) SDL_RenderFillRect(m_renderer, &p);
             drawLead();
         }
         if (m_probing) {
@@ -587,16 +584,16 @@ void SdlRenderer::beginFrame(Color clear) {
         m_parts.clear();
         int64_t pixels = 0;
         for (const RectF& r : m_changedAreas) {
-            // Two pixels of slack for rounding and for the linear filter's reach.
-            const int x0 = std::max(int(std::floor(r.x)) - 2, v.x), y0 = std::max(int(std::floor(r.y)) - 2, v.y);
-            const int x1 = std::min(int(std::ceil(r.x + r.w)) + 2, v.x + v.w);
-            const int y1 = std::min(int(std::ceil(r.y + r.h)) + 2, v.y + v.h);
+            const int x0 = std::max(int(std::floor(r.x)) - kPartSlack, v.x);
+            const int y0 = std::max(int(std::floor(r.y)) - kPartSlack, v.y);
+            const int x1 = std::min(int(std::ceil(r.x + r.w)) + kPartSlack, v.x + v.w);
+            const int y1 = std::min(int(std::ceil(r.y + r.h)) + kPartSlack, v.y + v.h);
             if (x1 <= x0 || y1 <= y0) continue;
             m_parts.push_back({x0, y0, x1 - x0, y1 - y0});
         }
         // Apart: a call is blended into each part it meets, and twice where two overlapped.
         uniteOverlapping(m_parts);
-        for (const PixelRect& p : m_parts) pixels += int64_t(p.w) * p.h;
+        for (const SDL_Rect& p : m_parts) pixels += int64_t(p.w) * p.h;
         // Most of the area changing, one full frame costs less than drawing the parts.
         m_partial = pixels * 10 < int64_t(v.w) * v.h * 6;
     }
@@ -756,7 +753,7 @@ bool SdlRenderer::blendNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect&
         if (at.x < clip.x || at.y < clip.y || at.x + at.w > clip.x + clip.w || at.y + at.h > clip.y + clip.h) return false;
         StretchedCopy& copy = kept ? *kept : m_scaled;
         // The shared surface holds whatever was drawn last: stretched again for each draw.
-        const bool held = kept && copy.surface && copy.w == at.w && copy.h == at.h && sameRect(copy.from, src);
+        const bool held = kept && copy.surface && copy.w == at.w && copy.h == at.h && SDL_RectEquals(&copy.from, &src);
         if (!held) {
             copy.w = copy.h = 0;
             if (!copy.surface || copy.surface->w < at.w || copy.surface->h < at.h) {
@@ -983,10 +980,8 @@ void SdlRenderer::present() {
     if (window) {
         // Only the parts drawn go to the display, which then copies a few rectangles instead of
         // the whole picture (what the software renderer's present would have asked for).
-        m_presentRects.clear();
-        for (const PixelRect& p : m_parts) m_presentRects.push_back({p.x, p.y, p.w, p.h});
         SDL_RenderFlush(m_renderer);
-        if (SDL_UpdateWindowSurfaceRects(window, m_presentRects.data(), int(m_presentRects.size())) != 0)
+        if (SDL_UpdateWindowSurfaceRects(window, m_parts.data(), int(m_parts.size())) != 0)
             SDL_RenderPresent(m_renderer);
     } else {
         SDL_RenderPresent(m_renderer);

@@ -202,13 +202,9 @@ private:
     bool m_partial = false;  // this frame draws only inside m_parts
     bool m_probing = false;  // inParts tries a call once before drawing it in each part
     bool m_repeatCall = false;  // inParts draws the same call again, in another part
-    struct PixelRect {
-        int x = 0, y = 0, w = 0, h = 0;
-    };
-    std::vector<PixelRect> m_parts;
-    std::vector<SDL_Rect> m_presentRects;  // m_parts, as the window is told of them
+    std::vector<SDL_Rect> m_parts;
     // Unites the parts that overlap until none do.
-    static void uniteOverlapping(std::vector<PixelRect>& parts);
+    static void uniteOverlapping(std::vector<SDL_Rect>& parts);
     bool m_presented = false;
     int m_presentedW = 0, m_presentedH = 0;
     RectF m_presentedViewport;
