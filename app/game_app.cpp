@@ -247,7 +247,7 @@ int runGame(const Options& o) {
         }
     }
     l.content->finishPreparing();
-    l.content->setCacheDir(services.dataDir + "/cache");
+    if (o.headless) l.content->setCacheDir(services.dataDir + "/cache");
     engine::World world(services, *l.content, o.seed.value_or(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count())));
     // A run that starts in a level skips the menu, which would have set up a new player's data.
     if (firstScene(o) != 0) game::runFirstStart(*services.store);

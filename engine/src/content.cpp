@@ -215,7 +215,7 @@ bool Content::checkTemplates(const std::vector<std::string>& names, std::string&
 }
 
 bool Content::addTemplatesText(const std::string& text, const std::string& file, std::string& error) {
-    takePrepared();  // the scene being read checks its names against the templates
+    finishPreparing();  // the scene being read checks its names against the templates
     json j;
     std::vector<std::string> added;
     bool ok = parseJson(text, file, j, error) && readTemplates(j, file, added, error) && checkTemplates(added, error);
@@ -224,7 +224,7 @@ bool Content::addTemplatesText(const std::string& text, const std::string& file,
 }
 
 void Content::removeTemplates(const std::string& file) {
-    takePrepared();
+    finishPreparing();
     std::erase_if(m_templates, [&](const auto& entry) { return entry.second->file == file; });
 }
 
@@ -338,7 +338,7 @@ void Content::prepareScene(int index, bool generate) {
 #endif
 }
 
-void Content::takePrepared() {
+void Content::finishPreparing() {
     if (!m_prepared) return;
     std::unique_ptr<Prepared> p = std::move(m_prepared);
     if (auto s = p->scene.get()) m_scenes[p->index] = std::move(s);
@@ -353,7 +353,7 @@ std::shared_ptr<const SceneDesc> Content::readListed(int index, std::string& err
 }
 
 std::shared_ptr<const SceneDesc> Content::scene(int index, std::string& error) {
-    takePrepared();
+    finishPreparing();
     auto it = m_scenes.find(index);
     if (it != m_scenes.end()) return it->second;
     if (index < 0 || index >= sceneCount()) {

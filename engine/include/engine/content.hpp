@@ -91,8 +91,8 @@ public:
     // nothing to do. With `generate`, the scene's pictures and sounds missing from the cache are
     // made there too (generateMissing), and nothing may use the content until finishPreparing().
     void prepareScene(int index, bool generate = false);
-    // Waits for what prepareScene started.
-    void finishPreparing() { takePrepared(); }
+    // Waits for what prepareScene started and keeps the scene with those read.
+    void finishPreparing();
     // A scene file outside the build list (tests, level designers).
     std::shared_ptr<const SceneDesc> sceneFile(const std::string& path, std::string& error);
     // A scene given as text; `shownName` stands for the file in messages and names the scene.
@@ -180,7 +180,6 @@ private:
     std::unique_ptr<AssetCache> m_cache;
     struct Prepared;
     std::unique_ptr<Prepared> m_prepared;  // a scene being read on another thread
-    void takePrepared();  // waits for it and keeps it with the scenes read
     // Scene `index` of the build list read from its file, named as the list names it.
     std::shared_ptr<const SceneDesc> readListed(int index, std::string& error);
     struct PendingClip;
