@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -75,7 +76,8 @@ TEST_F(SdlAudioTest, ReleasingAClipSilencesItsVoices) {
 // SDL's disk driver writes what the device is handed to a file: a clip at another rate comes out
 // of the device's callback, the same on both channels, and louder for a louder voice.
 TEST(SdlAudioDevice, TheMixReachesTheDeviceOnBothChannels) {
-    const std::string path = ::testing::TempDir() + "pyxalo_mix.raw";
+    // A file of this process's own: two checkouts' tests may run at once.
+    const std::string path = ::testing::TempDir() + "pyxalo_mix-" + std::to_string(::getpid()) + ".raw";
     auto level = [&](float volume) {
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
