@@ -50,17 +50,22 @@ async function playLevel(page, finger, level, duringMatch) {
   await waitState(page, (l) => window.gameState.sceneIndex === l, level);
   const running = await waitState(page, () => window.gameState.matchState === 'running', undefined, 20000);
   if (duringMatch) await duringMatch(running);
-  const over = await waitState(page, () => window.gameState.matchState === 'over', undefined, 240000);
+  // Looked at every frame, so that the last score seen running is at most a frame before the contact.
+  const atContact = await page.waitForFunction(() => {
+    const s = window.gameState;
+    if (s.matchState === 'running') window.lastRunningScore = s.score;
+    return s.matchState === 'over' && { score: window.lastRunningScore ?? 0 };
+  }, undefined, { timeout: 240000, polling: 'raf' }).then((h) => h.jsonValue());
   // The score is counted up at 30 a second before the game looks at the record table.
-  // A bullet already on its way may still score a kill after the contact, and one landing after the
-  // count has reached the score adds to the score shown but not to the place taken: the table holds
-  // the score standing at some moment between the contact and now.
-  await waitState(page, () => window.gameState.scoreCounted, undefined, 30000 + over.score * 100);
+  // A bullet already on its way may still score a kill after the contact, before or after the
+  // count has reached the score (a small score is counted within a poll): the table holds the score
+  // standing at some moment between the contact and now.
+  await waitState(page, () => window.gameState.scoreCounted, undefined, 30000 + (await state(page)).score * 100);
   const stored = await recordTable(page);
   const last = (await state(page)).score;
   let taken = -1;
-  for (let s = over.score; s <= last; ++s) if (withScore(table, s).join() === stored.join()) taken = s;
-  assert.ok(taken >= 0, `the record table ${table} becomes ${stored} after a score of ${over.score} to ${last}`);
+  for (let s = atContact.score; s <= last; ++s) if (withScore(table, s).join() === stored.join()) taken = s;
+  assert.ok(taken >= 0, `the record table ${table} becomes ${stored} after a score of ${atContact.score} to ${last}`);
   await page.waitForTimeout(500);
   if (level === 1) await screenshot(page, 'over.png');
   await tapControl(page, finger, 'SalirMenu');
