@@ -21,6 +21,20 @@ namespace {
 
 Uint8 channel(float v) { return Uint8(std::clamp(std::lround(v * 255.0f), 0L, 255L)); }
 
+// `part` of an ARGB picture (`pixels`, w x h) stretched with SDL's linear filter onto the top left
+// `to` of `into`: by our own copy of SDL's arithmetic where there is one, else by SDL.
+bool stretchLinear(const PixelRows& pixels, int w, int h, const SDL_Rect& part, SDL_Surface* into, int toW, int toH,
+                   LinearScratch& scratch) {
+    if (linearStretch(pixels, {part.x, part.y, part.w, part.h}, {static_cast<uint8_t*>(into->pixels), into->pitch}, toW,
+                      toH, scratch))
+        return true;
+    SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(pixels.pixels, w, h, 32, pixels.pitch, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect from = part, to{0, 0, toW, toH};
+    const bool stretched = whole && SDL_SoftStretchLinear(whole, &from, into, &to) == 0;
+    SDL_FreeSurface(whole);
+    return stretched;
+}
+
 bool sameRect(const RectF& a, const RectF& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
 // Output pixels drawn past a call's own rectangle or a changed area: rounding, the linear filter's
@@ -275,24 +289,23 @@ SDL_Texture* SdlRenderer::variantTexture(Sprite& s, const VariantKey& key) {
         }
         std::swap(m_scratch, m_scratch2);
     }
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(m_scratch.data(), sw, sh, 32, sw * 4, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, key.w, key.h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* t = nullptr;
-    if (from && to) {
+    if (to) {
         // The stretch works on ARGB words: turn the RGBA bytes into them in place.
         for (size_t i = 0; i < m_scratch.size(); i += 4) {
             const uint8_t* p = &m_scratch[i];
             const uint32_t argb = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
             std::memcpy(&m_scratch[i], &argb, 4);
         }
-        int rc = 0;
+        bool stretched = true;
         if (key.w == sw && key.h == sh)
             for (int y = 0; y < sh; ++y)
                 std::memcpy(static_cast<uint8_t*>(to->pixels) + size_t(y) * size_t(to->pitch),
                             &m_scratch[size_t(y) * size_t(sw) * 4], size_t(sw) * 4);
         else
-            rc = SDL_SoftStretchLinear(from, nullptr, to, nullptr);
-        if (rc == 0) {
+            stretched = stretchLinear({m_scratch.data(), sw * 4}, sw, sh, {0, 0, sw, sh}, to, key.w, key.h, m_linearScratch);
+        if (stretched) {
             // Back to RGBA bytes with the tint multiplied in, as SDL's modulation does it.
             m_scratch2.resize(size_t(key.w) * size_t(key.h) * 4);
             const uint32_t tr = key.tint == kNoTint ? 255 : from6(key.tint >> 18 & 63);
@@ -313,7 +326,6 @@ SDL_Texture* SdlRenderer::variantTexture(Sprite& s, const VariantKey& key) {
             t = makeTexture(m_scratch2.data(), key.w, key.h, s.opaque);
         }
     }
-    if (from) SDL_FreeSurface(from);
     if (to) SDL_FreeSurface(to);
     trimScratch();
     if (!t) return nullptr;
@@ -762,11 +774,7 @@ bool SdlRenderer::blendNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect&
                 copy.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
                 if (!copy.surface) return false;
             }
-            SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(from.pixels, tw, th, 32, from.pitch, SDL_PIXELFORMAT_ARGB8888);
-            SDL_Rect part{0, 0, at.w, at.h}, picked = src;
-            const bool stretched = whole && SDL_SoftStretchLinear(whole, &picked, copy.surface.get(), &part) == 0;
-            SDL_FreeSurface(whole);
-            if (!stretched) return false;
+            if (!stretchLinear(from, tw, th, src, copy.surface.get(), at.w, at.h, m_linearScratch)) return false;
             copy.from = src, copy.w = at.w, copy.h = at.h;
         }
         SDL_Surface* into = copy.surface.get();

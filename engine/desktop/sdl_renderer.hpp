@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/render.hpp"
+#include "linear_stretch.hpp"
 #include "stretch_copy.hpp"
 #include "stretched_copy.hpp"
 
@@ -174,6 +175,7 @@ private:
     StretchScratch m_stretchScratch[kMaxLead];  // one for each leading copy enlarged with the others
     // The surface blendNow stretches a copy into, kept from one draw to the next.
     StretchedCopy m_scaled;
+    LinearScratch m_linearScratch;
     LeadCopy m_lead[kMaxLead];
     size_t m_leadCount = 0;
     bool m_clearPending = false;

@@ -8,6 +8,7 @@ set(ENGINE_DESKTOP_SOURCES
   engine/desktop/sdl_renderer.cpp
   engine/desktop/stretch_copy.cpp
   engine/desktop/blend_copy.cpp
+  engine/desktop/linear_stretch.cpp
   engine/desktop/font_metrics.cpp
   engine/desktop/text_pictures.cpp
   engine/desktop/sdl_window.cpp
