@@ -1,0 +1,56 @@
+// The per-pixel work a window's frame pays for a sprite drawn at another size than its picture:
+// the linear stretch, ours against SDL's own, at the sizes play draws (the kill's ring shrunk from
+// its 256 x 256 picture, a text grown by a few per cent).
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/desktop/linear_stretch.hpp"
+
+namespace {
+
+using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
+struct Pictures {
+    SurfacePtr from, to;
+    Pictures(int sw, int sh, int w, int h)
+        : from(SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface),
+          to(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface) {
+        auto* p = static_cast<uint32_t*>(from->pixels);
+        for (int i = 0; i < sw * sh; ++i) p[i] = uint32_t(i) * 2654435761u;
+    }
+};
+
+void BM_StretchLinear(benchmark::State& state) {
+    const int sw = int(state.range(0)), sh = int(state.range(1)), w = int(state.range(2)), h = int(state.range(3));
+    Pictures p(sw, sh, w, h);
+    engine::LinearScratch scratch;
+    const engine::PixelRows src{static_cast<uint8_t*>(p.from->pixels), p.from->pitch};
+    const engine::PixelRows dst{static_cast<uint8_t*>(p.to->pixels), p.to->pitch};
+    for (auto _ : state) {
+        engine::linearStretch(src, {0, 0, sw, sh}, dst, w, h, scratch);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * w * h);
+}
+
+void BM_StretchLinearSdl(benchmark::State& state) {
+    const int sw = int(state.range(0)), sh = int(state.range(1)), w = int(state.range(2)), h = int(state.range(3));
+    Pictures p(sw, sh, w, h);
+    SDL_Rect to{0, 0, w, h};
+    for (auto _ : state) {
+        SDL_SoftStretchLinear(p.from.get(), nullptr, p.to.get(), &to);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * w * h);
+}
+
+BENCHMARK(BM_StretchLinear)->Args({256, 256, 110, 110})->Args({180, 40, 189, 42})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StretchLinearSdl)->Args({256, 256, 110, 110})->Args({180, 40, 189, 42})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
