@@ -99,7 +99,8 @@ bool linearStretch(const PixelRows& src, const PixelBox& from, const PixelRows& 
             c = sourceIndex(fp), k = weightsOf(fraction(fp));
         }
     }
-    // One more blended pixel than the source has: the left edge's neighbour, read with no weight.
+    // One more blended pixel than the source has: the neighbour past the right edge, which the last
+    // column (and every column of a one-pixel-wide picture) reads with no weight.
     scratch.blended.assign(size_t(from.w) + 1, 0);
 
     int lastTop = -1, lastFrac = -1;
