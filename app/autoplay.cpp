@@ -489,6 +489,23 @@ private:
     void flyBullets(float t0, float t1, Cost& cost) {
         const AutoPilot& p = m_pilot;
         float worth = 1.0f - 0.4f * t0 / kHorizon;
+        // What a bullet can hit this step, each with the box it sweeps grown by the reach: most
+        // pairs lie apart, and four comparisons tell. The box is a little larger still, so that no
+        // rounding keeps out a pair the exact test below would take.
+        constexpr float kSlack = 1e-3f;
+        struct Target {
+            int i;
+            float x0, x1, y0, y1;
+        };
+        std::array<Target, kMaxBodies> targets;
+        int n = 0;
+        for (int i = 0; i < s.count; ++i) {
+            const Body& b = s.bodies[size_t(i)];
+            if (!b.active || b.dying || b.kind == AutoPilot::Kind::Pickup || b.kind == AutoPilot::Kind::Shot) continue;
+            const float lim = b.r + p.m_bulletRadius + kSlack;
+            targets[size_t(n++)] = {i, std::min(b.prev.x, b.p.x) - lim, std::max(b.prev.x, b.p.x) + lim,
+                                    std::min(b.prev.y, b.p.y) - lim, std::max(b.prev.y, b.p.y) + lim};
+        }
         for (int j = 0; j < s.flying; ++j) {
             Bullet& bl = s.bullets[size_t(j)];
             if (bl.launch >= t1) continue;
@@ -496,10 +513,13 @@ private:
             Vec2 b0 = bl.p, b1 = {bl.p.x, bl.p.y + p.m_bulletSpeed * (t1 - from)};
             bl.p = b1;
             if (b0.y > p.m_me.y + 22.0f) continue;
-            for (int i = 0; i < s.count; ++i) {
+            const float low = std::min(b0.y, b1.y), high = std::max(b0.y, b1.y);
+            for (int c = 0; c < n; ++c) {
+                const Target& box = targets[size_t(c)];
+                if (b0.x < box.x0 || b0.x > box.x1 || high < box.y0 || low > box.y1) continue;
+                const int i = box.i;
                 Body& b = s.bodies[size_t(i)];
-                if (!b.active || b.dying || (bl.hit & (1u << i))) continue;
-                if (b.kind == AutoPilot::Kind::Pickup || b.kind == AutoPilot::Kind::Shot) continue;
+                if (b.dying || (bl.hit & (1u << i))) continue;  // shot down by a bullet before this one
                 // Compare with the body over the same part of the step (it has already moved).
                 Vec2 q1 = b.p, q0 = b.prev + (b.p - b.prev) * ((from - t0) / kStep);
                 float lim = b.r + p.m_bulletRadius;
