@@ -30,7 +30,7 @@ void BM_HeadlessBotMatch(benchmark::State& state) {
     state.counters["game_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
     state.counters["x_real_time"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
-// Level 1 seed 1 and level 3 seed 2 run to the bot's ten minutes; level 2 seed 5 ends after 193 s.
+// Level 1 seed 1 ends after 100 s of play, level 2 seed 5 after 297 s, level 3 seed 2 after 575 s.
 BENCHMARK(BM_HeadlessBotMatch)->Args({1, 1})->Args({2, 5})->Args({3, 2})->Unit(benchmark::kMillisecond);
 
 }  // namespace
