@@ -225,7 +225,7 @@ int runGame(const Options& o) {
     if (!levelExists(o, *l.content, false)) return 2;
     // The first scene is read while the window and the services open; on a first start its
     // pictures and sounds are made meanwhile too (the window takes tens of milliseconds).
-    if (!o.headless) l.content->setCacheDir(engine::dataFolder(identity(), o.dataDir) + "/cache");
+    l.content->setCacheDir(engine::dataFolder(identity(), o.dataDir) + "/cache");
     l.content->prepareScene(firstScene(o), !o.headless);
     engine::Services services;
     std::unique_ptr<engine::WindowHost> host;
@@ -247,7 +247,6 @@ int runGame(const Options& o) {
         }
     }
     l.content->finishPreparing();
-    if (o.headless) l.content->setCacheDir(services.dataDir + "/cache");
     engine::World world(services, *l.content, o.seed.value_or(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count())));
     // A run that starts in a level skips the menu, which would have set up a new player's data.
     if (firstScene(o) != 0) game::runFirstStart(*services.store);
