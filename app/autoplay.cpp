@@ -495,6 +495,7 @@ private:
         constexpr float kSlack = 1e-3f;
         struct Target {
             int i;
+            float lim;  // the reach: the body's radius and the bullet's
             float x0, x1, y0, y1;
         };
         std::array<Target, kMaxBodies> targets;
@@ -502,9 +503,9 @@ private:
         for (int i = 0; i < s.count; ++i) {
             const Body& b = s.bodies[size_t(i)];
             if (!b.active || b.dying || b.kind == AutoPilot::Kind::Pickup || b.kind == AutoPilot::Kind::Shot) continue;
-            const float lim = b.r + p.m_bulletRadius + kSlack;
-            targets[size_t(n++)] = {i, std::min(b.prev.x, b.p.x) - lim, std::max(b.prev.x, b.p.x) + lim,
-                                    std::min(b.prev.y, b.p.y) - lim, std::max(b.prev.y, b.p.y) + lim};
+            const float lim = b.r + p.m_bulletRadius, grown = lim + kSlack;
+            targets[size_t(n++)] = {i, lim, std::min(b.prev.x, b.p.x) - grown, std::max(b.prev.x, b.p.x) + grown,
+                                    std::min(b.prev.y, b.p.y) - grown, std::max(b.prev.y, b.p.y) + grown};
         }
         for (int j = 0; j < s.flying; ++j) {
             Bullet& bl = s.bullets[size_t(j)];
@@ -514,6 +515,7 @@ private:
             bl.p = b1;
             if (b0.y > p.m_me.y + 22.0f) continue;
             const float low = std::min(b0.y, b1.y), high = std::max(b0.y, b1.y);
+            const float part = (from - t0) / kStep;  // of the step, where the bullet's flight starts
             for (int c = 0; c < n; ++c) {
                 const Target& box = targets[size_t(c)];
                 if (b0.x < box.x0 || b0.x > box.x1 || high < box.y0 || low > box.y1) continue;
@@ -521,8 +523,8 @@ private:
                 Body& b = s.bodies[size_t(i)];
                 if (b.dying || (bl.hit & (1u << i))) continue;  // shot down by a bullet before this one
                 // Compare with the body over the same part of the step (it has already moved).
-                Vec2 q1 = b.p, q0 = b.prev + (b.p - b.prev) * ((from - t0) / kStep);
-                float lim = b.r + p.m_bulletRadius;
+                Vec2 q1 = b.p, q0 = b.prev + (b.p - b.prev) * part;
+                const float lim = box.lim;
                 if (staysApart(b0 - q0, b1 - q1, lim) || closestApproach(b0 - q0, b1 - q1) >= lim) continue;
                 bl.hit |= 1u << i;
                 if (--b.lives > 0) continue;
