@@ -200,6 +200,14 @@ void RenderSystem::drawTo(World& world, Renderer& target) {
         view.cx = c.x + f.camera->shake.x;
         view.cy = c.y + f.camera->shake.y;
         if (f.camera->orthographicSize > 0) view.k = kReferenceHeight / (2 * f.camera->orthographicSize);
+        // On whole output pixels: the scene then moves by whole pixels, every picture in it the
+        // same, and a background moved keeps its pixels (a screen that can move what it shows
+        // draws only the rest).
+        const float perPixel = view.k * m_scale;
+        if (perPixel > 0) {
+            view.cx = std::round(view.cx * perPixel) / perPixel;
+            view.cy = std::round(view.cy * perPixel) / perPixel;
+        }
     }
     std::sort(m_items.begin(), m_items.end(), [](const WorldItem& a, const WorldItem& b) {
         return a.order != b.order ? a.order < b.order : a.seq < b.seq;
