@@ -96,7 +96,9 @@ uint64_t RenderSystem::signature(World& world) {
     m_hashing = false;
     m_backdropCalls = sig.backdropCalls;
     m_backdropHash = sig.backdropHash;
-    m_changedKnown = m_shownKnown && changedAreas(m_shown, m_marks, m_changed);
+    // A background moved by whole pixels is told apart first: every call then differs.
+    m_scrollKnown = m_shownKnown && scrolledAreas(m_shown, m_marks, m_scroll, m_changed);
+    m_changedKnown = m_shownKnown && !m_scrollKnown && changedAreas(m_shown, m_marks, m_changed);
     // The frame hashed is the one on screen next, drawn or, the same as the last, not drawn.
     std::swap(m_shown, m_marks);
     m_shownKnown = true;
@@ -107,6 +109,7 @@ uint64_t RenderSystem::signature(World& world) {
 void RenderSystem::forgetShownFrame() {
     m_shownKnown = false;
     m_changedKnown = false;
+    m_scrollKnown = false;
 }
 
 void RenderSystem::draw(World& world) {
@@ -118,8 +121,10 @@ void RenderSystem::draw(World& world) {
     if (signedNow && m_backdropCalls > 0) r->setBackdrop(m_backdropCalls, m_backdropHash);
     m_backdropCalls = 0;
     if (!signedNow) forgetShownFrame();  // this frame is drawn without being compared
-    if (m_changedKnown) r->setChangedAreas(m_changed);
+    if (m_scrollKnown) r->setScrolledAreas(m_scroll, m_changed);
+    else if (m_changedKnown) r->setChangedAreas(m_changed);
     m_changedKnown = false;
+    m_scrollKnown = false;
     if (signedNow) drawMade(world, *r, m_shown);
     else drawTo(world, *r);
 }

@@ -123,4 +123,93 @@ TEST(ChangedAreas, AnotherClearOrViewportIsTheWholeFrame) {
     EXPECT_FALSE(engine::changedAreas(marks({{1, 20, 20}}), other, areas));
 }
 
+
+// A frame whose background tiles are the last frame's each moved by one whole-pixel step: the
+// step, and the areas of everything drawn over them, where it was (moved by the step) and where
+// it is now.
+struct ScrollFrame {
+    float shiftX = 0, shiftY = 0;  // where the background tiles are, from the first frame's
+    float tileW = 300;             // each tile's width; two side by side over the 540 x 960 area
+    float spriteX = 100;           // a small sprite over them
+    float hudAlpha = 1;            // a fixed fill at the top; 0 draws nothing
+    bool farTile = true;           // a third tile far off the area, moving its own way
+};
+
+FrameMarks scrollMarks(const ScrollFrame& f) {
+    FrameMarks m;
+    m.base = 7;
+    m.viewport = {0, 0, 540, 960};
+    auto sprite = [&](int id, float cx, float cy, float w, float h) {
+        engine::SpriteDraw d;
+        d.sprite = id;
+        d.cx = cx, d.cy = cy, d.w = w, d.h = h;
+        DrawCall& c = m.draws.emplace_back();
+        c.kind = DrawCall::Kind::Sprite;
+        c.sprite = d;
+        m.calls.push_back({uint64_t(id) * 1000 + uint64_t(cx * 8), {cx - w / 2, cy - h / 2, w, h}});
+    };
+    if (f.farTile) sprite(1, -5000 - f.shiftX * 3, 480, f.tileW, 980);
+    for (int i = 0; i < 2; ++i) sprite(1, -20.3f + f.shiftX + f.tileW * (float(i) + 0.5f), 480 + f.shiftY, f.tileW, 980);
+    sprite(2, f.spriteX, 500, 20, 20);
+    DrawCall& fill = m.draws.emplace_back();
+    fill.kind = DrawCall::Kind::Fill;
+    fill.box = {200, 0, 140, 40};
+    fill.color = {1, 1, 1, f.hudAlpha};
+    m.calls.push_back({99, fill.box});
+    return m;
+}
+
+TEST(ScrolledAreas, TellTheStepAndWhereTheRestWasAndIs) {
+    struct Case {
+        std::string name;
+        ScrollFrame before, now;
+        bool scrolled;
+        int dx = 0, dy = 0;
+    };
+    const Case cases[] = {
+        {"moved three pixels right", {}, {.shiftX = 3, .spriteX = 300}, true, 3, 0},
+        {"moved up and left", {}, {.shiftX = -2, .shiftY = -5, .spriteX = 300}, true, -2, -5},
+        {"not moved", {}, {.spriteX = 130}, false},
+        {"moved by a fraction that rounds the tiles' edges apart", {.tileW = 300.5f}, {.shiftX = 0.5f, .tileW = 300.5f},
+         false},
+        {"tiles of another size", {}, {.shiftX = 3, .tileW = 310}, false},
+    };
+    for (const Case& c : cases) {
+        engine::FrameScroll scroll;
+        std::vector<RectF> areas;
+        const bool scrolled = engine::scrolledAreas(scrollMarks(c.before), scrollMarks(c.now), scroll, areas);
+        ASSERT_EQ(scrolled, c.scrolled) << c.name;
+        if (!scrolled) continue;
+        EXPECT_EQ(scroll.dx, c.dx) << c.name;
+        EXPECT_EQ(scroll.dy, c.dy) << c.name;
+        EXPECT_EQ(scroll.leadCalls, 2) << c.name << ": the far tile draws nothing and is not counted";
+        EXPECT_TRUE(covers(areas, c.now.spriteX - 10, 490, 20, 20)) << c.name << ": the sprite where it is";
+        EXPECT_TRUE(covers(areas, c.before.spriteX - 10 + float(c.dx), 490 + float(c.dy), 20, 20))
+            << c.name << ": where it was, moved";
+        EXPECT_TRUE(covers(areas, 200, 0, 140, 40)) << c.name << ": the fixed fill is drawn again";
+        EXPECT_FALSE(meets(areas, 400, 700)) << c.name << ": the background alone is left to the move";
+    }
+}
+
+TEST(ScrolledAreas, LeaveOutWhatDrawsNothingAndNeedABackgroundThatCovers) {
+    engine::FrameScroll scroll;
+    std::vector<RectF> areas;
+    ASSERT_TRUE(engine::scrolledAreas(scrollMarks({.hudAlpha = 0}), scrollMarks({.shiftX = 4, .hudAlpha = 0}), scroll, areas));
+    EXPECT_FALSE(meets(areas, 200, 0, 140, 40)) << "a clear fill is no area";
+
+    // One small picture first, moved: not a background.
+    FrameMarks before = scrollMarks({}), now = scrollMarks({.shiftX = 4});
+    for (FrameMarks* m : {&before, &now}) {
+        m->draws.erase(m->draws.begin(), m->draws.begin() + 3);
+        m->calls.erase(m->calls.begin(), m->calls.begin() + 3);
+    }
+    now.draws[0].sprite.cx += 4;
+    EXPECT_FALSE(engine::scrolledAreas(before, now, scroll, areas));
+
+    // Another viewport: the whole frame.
+    FrameMarks other = scrollMarks({.shiftX = 4});
+    other.base = 8;
+    EXPECT_FALSE(engine::scrolledAreas(scrollMarks({}), other, scroll, areas));
+}
+
 }  // namespace
