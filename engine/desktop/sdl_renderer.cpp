@@ -13,7 +13,6 @@
 #include "engine/log.hpp"
 #include "blend_copy.hpp"
 #include "font_metrics.hpp"
-#include "scrolling_screen.hpp"
 #include "text_pictures.hpp"
 
 namespace engine {
@@ -382,30 +381,6 @@ void SdlRenderer::uniteOverlapping(std::vector<SDL_Rect>& parts) {
     }
 }
 
-void SdlRenderer::addUncovered(std::vector<SDL_Rect>& parts, const SDL_Rect& band) {
-    // Kept from frame to frame: a steady frame allocates nothing.
-    std::vector<SDL_Rect>& pieces = m_pieces;
-    std::vector<SDL_Rect>& next = m_nextPieces;
-    pieces.assign(1, band);
-    for (const SDL_Rect& p : parts) {
-        next.clear();
-        for (const SDL_Rect& r : pieces) {
-            SDL_Rect both;
-            if (!SDL_IntersectRect(&r, &p, &both)) {
-                next.push_back(r);
-                continue;
-            }
-            // Around the overlap: above and below it the piece's whole width, beside it its height.
-            if (both.y > r.y) next.push_back({r.x, r.y, r.w, both.y - r.y});
-            if (both.y + both.h < r.y + r.h) next.push_back({r.x, both.y + both.h, r.w, r.y + r.h - both.y - both.h});
-            if (both.x > r.x) next.push_back({r.x, both.y, both.x - r.x, both.h});
-            if (both.x + both.w < r.x + r.w) next.push_back({both.x + both.w, both.y, r.x + r.w - both.x - both.w, both.h});
-        }
-        pieces.swap(next);
-    }
-    parts.insert(parts.end(), pieces.begin(), pieces.end());
-}
-
 template <class Draw>
 void SdlRenderer::inParts(const RectF& reach, Draw&& draw) {
     if (!m_partial) {
@@ -418,8 +393,7 @@ void SdlRenderer::inParts(const RectF& reach, Draw&& draw) {
         m_probing = true;
         draw();
         m_probing = false;
-        // Still held back; or the copies did not move as said, and the frame is drawn whole.
-        if (m_clearPending || !m_partial) return;
+        if (m_clearPending) return;
         m_repeatCall = true;
     }
     const float x0 = reach.x - kPartSlack, y0 = reach.y - kPartSlack;
@@ -492,15 +466,6 @@ bool SdlRenderer::leadCoversViewport() const {
 void SdlRenderer::flushLead() {
     if (!m_clearPending) return;
     m_clearPending = false;
-    std::copy(m_lead, m_lead + m_leadCount, m_frameLead);
-    m_frameLeadCount = m_leadCount;
-    if (m_scrolling && !leadMovedByScroll()) {
-        // Nothing is drawn yet: the whole frame, then.
-        m_scrolling = false;
-        m_partial = false;
-        const SDL_Rect clip = viewportClip();
-        SDL_RenderSetClipRect(m_renderer, &clip);
-    }
     const bool covered = leadCoversViewport();
     if (!m_partial) {
         if (covered) clearBars();
@@ -522,20 +487,6 @@ void SdlRenderer::flushLead() {
         }
     }
     m_leadCount = 0;
-}
-
-bool SdlRenderer::leadMovedByScroll() const {
-    if (m_leadCount != size_t(m_scroll.leadCalls) || m_leadCount != m_shownLeadCount || !leadCoversViewport()) return false;
-    for (size_t i = 0; i < m_leadCount; ++i) {
-        const LeadCopy& a = m_shownLead[i];
-        const LeadCopy& b = m_lead[i];
-        // Enlarged onto whole pixels, so that the same copy one step on is the same pixels moved.
-        if (!a.stretched || !b.stretched || a.texture != b.texture || a.mirror != b.mirror || a.srcX != b.srcX ||
-            a.srcY != b.srcY || a.srcW != b.srcW || a.srcH != b.srcH || a.w != b.w || a.h != b.h ||
-            a.x + float(m_scroll.dx) != b.x || a.y + float(m_scroll.dy) != b.y)
-            return false;
-    }
-    return true;
 }
 
 void SdlRenderer::drawLead() {
@@ -637,13 +588,10 @@ void SdlRenderer::beginFrame(Color clear) {
     m_clearPending = true;
     m_leadCount = 0;
     m_partial = false;
-    m_scrolling = false;
-    m_frameLeadCount = 0;
     // A backdrop the last frame said as well is kept from this one, which is then drawn whole.
     const bool keepingBackdrop = m_backdropCalls > 0 && !m_backdropShown && backdropSeenLastFrame();
-    const bool scroll = m_scrollSaid && m_screen;
-    if ((m_changedSaid || scroll) && !keepingBackdrop && m_software && m_presented && m_haveViewport &&
-        outputWidth() == m_presentedW && outputHeight() == m_presentedH && sameRect(m_viewport, m_presentedViewport)) {
+    if (m_changedSaid && !keepingBackdrop && m_software && m_presented && m_haveViewport && outputWidth() == m_presentedW &&
+        outputHeight() == m_presentedH && sameRect(m_viewport, m_presentedViewport)) {
         const SDL_Rect v = viewportClip();
         m_parts.clear();
         int64_t pixels = 0;
@@ -657,24 +605,11 @@ void SdlRenderer::beginFrame(Color clear) {
         }
         // Apart: a call is blended into each part it meets, and twice where two overlapped.
         uniteOverlapping(m_parts);
-        if (scroll) {
-            // What the move brings into the game's area, a band along each edge it moves away
-            // from, less what the parts already hold: united with them, a band the height of the
-            // screen would take in every part it crosses.
-            const int dx = m_scroll.dx, dy = m_scroll.dy;
-            if (dx > 0) addUncovered(m_parts, {v.x, v.y, std::min(dx, v.w), v.h});
-            if (dx < 0) addUncovered(m_parts, {std::max(v.x, v.x + v.w + dx), v.y, std::min(-dx, v.w), v.h});
-            if (dy > 0) addUncovered(m_parts, {v.x, v.y, v.w, std::min(dy, v.h)});
-            if (dy < 0) addUncovered(m_parts, {v.x, std::max(v.y, v.y + v.h + dy), v.w, std::min(-dy, v.h)});
-        }
         for (const SDL_Rect& p : m_parts) pixels += int64_t(p.w) * p.h;
-        // Most of the area changing, one full frame costs less than drawing the parts; less so
-        // when the screen moves the rest, which a whole frame would draw and send again.
-        m_partial = pixels * 10 < int64_t(v.w) * v.h * (scroll ? 9 : 6);
-        m_scrolling = m_partial && scroll;
+        // Most of the area changing, one full frame costs less than drawing the parts.
+        m_partial = pixels * 10 < int64_t(v.w) * v.h * 6;
     }
     m_changedSaid = false;
-    m_scrollSaid = false;
     if (m_haveViewport) {
         const SDL_Rect clip = viewportClip();
         SDL_RenderSetClipRect(m_renderer, &clip);
@@ -684,20 +619,7 @@ void SdlRenderer::beginFrame(Color clear) {
 
 void SdlRenderer::setChangedAreas(std::span<const RectF> areas) {
     m_changedSaid = true;
-    m_scrollSaid = false;
     m_changedAreas.assign(areas.begin(), areas.end());
-}
-
-void SdlRenderer::setScrolledAreas(const FrameScroll& scroll, std::span<const RectF> areas) {
-    m_changedSaid = false;
-    m_scrollSaid = true;
-    m_scroll = scroll;
-    m_changedAreas.assign(areas.begin(), areas.end());
-}
-
-void SdlRenderer::setScreen(std::shared_ptr<ScrollingScreen> screen) {
-    m_screen = std::move(screen);
-    m_targetStale = false;
 }
 
 void SdlRenderer::setViewport(const RectF& viewport) {
@@ -1041,14 +963,6 @@ int64_t SdlRenderer::textRasterCount() const { return m_texts->rasterCount(); }
 
 bool SdlRenderer::capture(RgbImage& out) {
     flushLead();
-    // After a scroll the target holds only the parts drawn: the picture is the screen's.
-    if (m_targetStale && m_partial) {
-        if (!m_screen || !m_screen->readBack(targetSurface())) {
-            Log::warn("cannot read the picture back from the screen");
-            return false;
-        }
-        m_targetStale = false;
-    }
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(m_renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
     out.width = w;
@@ -1071,18 +985,7 @@ bool SdlRenderer::capture(RgbImage& out) {
 void SdlRenderer::present() {
     flushLead();
     SDL_Window* window = m_software && m_partial ? SDL_RenderGetWindow(m_renderer) : nullptr;
-    bool shown = true;
-    if (m_screen) {
-        SDL_RenderFlush(m_renderer);
-        if (m_partial) {
-            if (m_scrolling) m_screen->scroll(viewportClip(), m_scroll.dx, m_scroll.dy);
-            shown = m_screen->showParts(targetSurface(), m_parts);
-            if (m_scrolling) m_targetStale = true;
-        } else {
-            if (!m_screen->showWhole(targetSurface())) SDL_RenderPresent(m_renderer);
-            m_targetStale = false;
-        }
-    } else if (window) {
+    if (window) {
         // Only the parts drawn go to the display, which then copies a few rectangles instead of
         // the whole picture (what the software renderer's present would have asked for).
         SDL_RenderFlush(m_renderer);
@@ -1090,12 +993,8 @@ void SdlRenderer::present() {
             SDL_RenderPresent(m_renderer);
     } else {
         SDL_RenderPresent(m_renderer);
-        m_targetStale = false;
     }
-    std::copy(m_frameLead, m_frameLead + m_frameLeadCount, m_shownLead);
-    m_shownLeadCount = m_frameLeadCount;
-    // Whatever the screen shows after a failed show, the next frame is drawn and shown whole.
-    m_presented = shown;
+    m_presented = true;
     m_presentedW = outputWidth();
     m_presentedH = outputHeight();
     m_presentedViewport = m_viewport;

@@ -23,7 +23,6 @@ struct SDL_Surface;
 namespace engine {
 
 class FontMetrics;
-class ScrollingScreen;
 class TextPictures;
 struct PixelTint;
 
@@ -54,10 +53,6 @@ public:
     void present() override;
     void setBackdrop(int calls, uint64_t hash) override;
     void setChangedAreas(std::span<const RectF> areas) override;
-    void setScrolledAreas(const FrameScroll& scroll, std::span<const RectF> areas) override;
-    // The screen a window's software renderer shows its frames on, when it can move what it shows
-    // (frames whose background moved by whole pixels are then drawn only where the rest changed).
-    void setScreen(std::shared_ptr<ScrollingScreen> screen);
 
     // How many text pictures were rasterised so far (a steady frame adds none).
     int64_t textRasterCount() const;
@@ -165,9 +160,6 @@ private:
     template <class Draw>
     void inParts(const RectF& reach, Draw&& draw);
     bool leadCoversViewport() const;
-    // The leading copies are the last frame's, each moved by the scroll said: the screen can
-    // move the background instead of it being drawn again.
-    bool leadMovedByScroll() const;
     void clearBars();
     void clearViewport();
     SDL_Rect viewportClip() const;  // the game's area in whole output pixels
@@ -215,22 +207,6 @@ private:
     std::vector<SDL_Rect> m_parts;
     // Unites the parts that overlap until none do.
     static void uniteOverlapping(std::vector<SDL_Rect>& parts);
-    // Adds the pieces of `band` that no part holds yet.
-    void addUncovered(std::vector<SDL_Rect>& parts, const SDL_Rect& band);
-    std::vector<SDL_Rect> m_pieces, m_nextPieces;
-    // A frame whose background moved: the screen moves what it shows by m_scroll, and only the
-    // parts (the rest of the frame, what the move uncovers) are drawn. The target then holds the
-    // frame only in those parts until a frame is drawn whole.
-    std::shared_ptr<ScrollingScreen> m_screen;
-    bool m_scrollSaid = false;
-    bool m_scrolling = false;
-    bool m_targetStale = false;
-    FrameScroll m_scroll;
-    // The leading copies of the frame being drawn, and of the one presented last.
-    LeadCopy m_frameLead[kMaxLead];
-    size_t m_frameLeadCount = 0;
-    LeadCopy m_shownLead[kMaxLead];
-    size_t m_shownLeadCount = 0;
     bool m_presented = false;
     int m_presentedW = 0, m_presentedH = 0;
     RectF m_presentedViewport;

@@ -17,7 +17,6 @@
 
 #include "engine/log.hpp"
 #include "program_path.hpp"
-#include "scrolling_screen.hpp"
 #include "sdl_gamepads.hpp"
 #include "sdl_renderer.hpp"
 
@@ -210,13 +209,8 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const WindowOptions& options, std::
     self->m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     self->m_software = usedSoftware;
     self->m_window = window;
-    auto drawing = std::make_unique<SdlRenderer>(renderer, std::shared_ptr<void>(window, raw),
-                                                 usedSoftware ? SDL_GetWindowPixelFormat(raw) : 0);
-    if (usedSoftware) {
-        self->m_screen = createX11Screen(raw);
-        drawing->setScreen(self->m_screen);
-    }
-    self->m_renderer = std::move(drawing);
+    self->m_renderer = std::make_unique<SdlRenderer>(renderer, std::shared_ptr<void>(window, raw),
+                                                     usedSoftware ? SDL_GetWindowPixelFormat(raw) : 0);
     // Full screen from the start: the windowed size to come back to is the saved one, if any.
     if (saved) self->m_windowed = *saved;
     self->noteGeometry();
@@ -368,9 +362,6 @@ std::vector<AppEvent> SdlWindow::pumpEvents(Input& input) {
             case SDL_WINDOWEVENT_EXPOSED: m_redraw = true; break;
             default: break;
             }
-            break;
-        case SDL_SYSWMEVENT:
-            if (m_screen && m_screen->lostPixels(e)) m_redraw = true;
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:

@@ -20,8 +20,6 @@ union SDL_Event;
 
 namespace engine {
 
-class ScrollingScreen;
-
 // Which SDL renderer draws. Auto takes the GPU only when the GL is hardware: a software GL costs
 // several times the memory and processor time of SDL's own software renderer.
 enum class RendererChoice { Auto, Software, Gpu };
@@ -108,8 +106,6 @@ private:
     int64_t m_nextPointer = 1;  // 0 is the mouse
     WindowGeometry m_windowed;
     std::unique_ptr<SdlGamepads> m_pads;
-    // Shared with the renderer, which moves what it shows; its events are read here.
-    std::shared_ptr<ScrollingScreen> m_screen;
 };
 
 }  // namespace engine

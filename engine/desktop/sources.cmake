@@ -12,7 +12,6 @@ set(ENGINE_DESKTOP_SOURCES
   engine/desktop/font_metrics.cpp
   engine/desktop/text_pictures.cpp
   engine/desktop/sdl_window.cpp
-  engine/desktop/x11_screen.cpp
   engine/desktop/window_state.cpp
   engine/desktop/sdl_gamepads.cpp
   engine/desktop/png_file.cpp

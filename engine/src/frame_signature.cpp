@@ -69,27 +69,6 @@ void mergeNear(std::vector<RectF>& areas) {
     if (areas.size() > kMostAreas) uniteAll(areas);
 }
 
-// Merges the areas near each other, then takes in whole each text an area cuts: a text's picture
-// is drawn scaled, and a scaled picture cut by an edge can be sampled a pixel apart from the whole
-// one. Once: grown areas that cut further texts do not take those in too, or the menu's
-// overlapping texts would carry one small change over the whole screen.
-void finishAreas(const FrameMarks& now, const RectF& bounds, std::vector<RectF>& areas) {
-    mergeNear(areas);
-    const size_t calls = std::min(now.calls.size(), now.draws.size());
-    bool grew = false;
-    for (RectF& r : areas) {
-        RectF grown = r;
-        for (size_t k = 0; k < calls; ++k) {
-            if (now.draws[k].kind != DrawCall::Kind::Text) continue;
-            const RectF t = within(now.calls[k].box, bounds);
-            if (t.w > 0 && overlaps(r, t, kSlack) && !inside(t, r)) grown = unite(grown, t);
-        }
-        grew = grew || areaOf(grown) > areaOf(r);
-        r = grown;
-    }
-    if (grew) mergeNear(areas);
-}
-
 }  // namespace
 
 bool changedAreas(const FrameMarks& before, const FrameMarks& now, std::vector<RectF>& areas) {
@@ -128,92 +107,23 @@ bool changedAreas(const FrameMarks& before, const FrameMarks& now, std::vector<R
     }
     for (; i < a.size(); ++i) mark(a[i]);
     for (; j < b.size(); ++j) mark(b[j]);
-    finishAreas(now, bounds, areas);
-    return true;
-}
-
-namespace {
-
-// Where a background picture lands, as the software renderer places an enlarged one: its edges
-// rounded to whole pixels.
-struct PlacedEdges {
-    int x0, y0, x1, y1;
-};
-
-PlacedEdges placedEdges(const SpriteDraw& d) {
-    const float left = d.cx - d.w / 2;
-    const float fill = std::clamp(d.fillX, 0.0f, 1.0f);
-    return {int(std::lround(left)), int(std::lround(d.cy - d.h / 2)), int(std::lround(left + d.w * fill)),
-            int(std::lround(d.cy + d.h / 2))};
-}
-
-// The same picture, drawn the same way, wherever it is.
-bool samePictureDrawn(const SpriteDraw& a, const SpriteDraw& b) {
-    return a.sprite == b.sprite && a.w == b.w && a.h == b.h && a.angleDeg == 0 && b.angleDeg == 0 &&
-           a.tint.r == b.tint.r && a.tint.g == b.tint.g && a.tint.b == b.tint.b && a.tint.a == b.tint.a &&
-           a.flipX == b.flipX && a.flipY == b.flipY && a.fillX == b.fillX;
-}
-
-bool drawsNothing(const DrawCall& c) {
-    switch (c.kind) {
-    case DrawCall::Kind::Fill: return c.color.a <= 0;
-    case DrawCall::Kind::Sprite: return c.sprite.tint.a <= 0 || c.sprite.fillX <= 0 || c.sprite.w <= 0 || c.sprite.h <= 0;
-    case DrawCall::Kind::Text: return false;
+    mergeNear(areas);
+    // A text an area cuts is drawn whole inside it. Once: grown areas that cut further texts do
+    // not take those in too, or the menu's overlapping texts would carry one small change over the
+    // whole screen.
+    const size_t calls = std::min(b.size(), now.draws.size());
+    bool grew = false;
+    for (RectF& r : areas) {
+        RectF grown = r;
+        for (size_t k = 0; k < calls; ++k) {
+            if (now.draws[k].kind != DrawCall::Kind::Text) continue;
+            const RectF t = within(b[k].box, bounds);
+            if (t.w > 0 && overlaps(r, t, kSlack) && !inside(t, r)) grown = unite(grown, t);
+        }
+        grew = grew || areaOf(grown) > areaOf(r);
+        r = grown;
     }
-    return false;
-}
-
-}  // namespace
-
-bool scrolledAreas(const FrameMarks& before, const FrameMarks& now, FrameScroll& scroll, std::vector<RectF>& areas) {
-    areas.clear();
-    scroll = {};
-    if (before.base != now.base) return false;
-    const size_t n = std::min({before.draws.size(), now.draws.size(), before.calls.size(), now.calls.size()});
-    // The leading pictures (a background's tiles), each the last frame's moved by one whole-pixel
-    // step, the same for all; those outside the game's area in both frames draw nothing.
-    const PlacedEdges area{int(std::lround(now.viewport.x)), int(std::lround(now.viewport.y)),
-                           int(std::lround(now.viewport.x + now.viewport.w)), int(std::lround(now.viewport.y + now.viewport.h))};
-    auto shows = [&](const PlacedEdges& e) { return e.x1 > area.x0 && e.x0 < area.x1 && e.y1 > area.y0 && e.y0 < area.y1; };
-    size_t lead = 0;
-    int shown = 0, dx = 0, dy = 0;
-    float covered = 0;
-    for (; lead < n; ++lead) {
-        const DrawCall& a = before.draws[lead];
-        const DrawCall& b = now.draws[lead];
-        if (a.kind != DrawCall::Kind::Sprite || b.kind != DrawCall::Kind::Sprite || !samePictureDrawn(a.sprite, b.sprite))
-            break;
-        const PlacedEdges pa = placedEdges(a.sprite), pb = placedEdges(b.sprite);
-        const bool showsNow = shows(pb);
-        if (showsNow != shows(pa)) break;
-        if (!showsNow) continue;
-        if (pa.x1 - pa.x0 != pb.x1 - pb.x0 || pa.y1 - pa.y0 != pb.y1 - pb.y0) break;
-        if (shown == 0) dx = pb.x0 - pa.x0, dy = pb.y0 - pa.y0;
-        else if (pb.x0 - pa.x0 != dx || pb.y0 - pa.y0 != dy) break;
-        ++shown;
-        covered += areaOf(within(RectF{float(pb.x0), float(pb.y0), float(pb.x1 - pb.x0), float(pb.y1 - pb.y0)}, now.viewport));
-    }
-    // A background covers the game's area: a small picture drawn first that moved is no reason
-    // to take the whole frame as moved.
-    if (shown == 0 || (dx == 0 && dy == 0) || covered < areaOf(now.viewport) - 1) return false;
-    const RectF bounds{now.viewport.x - kSlack, now.viewport.y - kSlack, now.viewport.w + 2 * kSlack,
-                       now.viewport.h + 2 * kSlack};
-    // Everything after them is drawn again where it was, moved with the rest, and where it is now
-    // (a call that draws nothing, such as the clear fill over a touch zone, nowhere).
-    for (size_t k = lead; k < before.calls.size(); ++k) {
-        if (k < before.draws.size() && drawsNothing(before.draws[k])) continue;
-        RectF r = before.calls[k].box;
-        r.x += float(dx), r.y += float(dy);
-        r = within(r, bounds);
-        if (r.w > 0) areas.push_back(r);
-    }
-    for (size_t k = lead; k < now.calls.size(); ++k) {
-        if (k < now.draws.size() && drawsNothing(now.draws[k])) continue;
-        const RectF r = within(now.calls[k].box, bounds);
-        if (r.w > 0) areas.push_back(r);
-    }
-    finishAreas(now, bounds, areas);
-    scroll = {dx, dy, shown};
+    if (grew) mergeNear(areas);
     return true;
 }
 

@@ -53,12 +53,6 @@ struct FrameMarks {
 // False when it cannot be told that way (another clear colour or viewport): the whole frame changed.
 bool changedAreas(const FrameMarks& before, const FrameMarks& now, std::vector<RectF>& areas);
 
-// When the frame's leading pictures (a background's tiles) are the last frame's each moved by the
-// same whole-pixel step, and land the same size: that step and how many they are in `scroll`, and
-// in `areas` where the calls after them were, moved by the step, and where they are now. False
-// otherwise (nothing moved, or not that way).
-bool scrolledAreas(const FrameMarks& before, const FrameMarks& now, FrameScroll& scroll, std::vector<RectF>& areas);
-
 class SignatureRenderer final : public Renderer {
 public:
     // `marks` (may be null) is filled with the frame's calls; its storage is reused.

@@ -96,9 +96,7 @@ uint64_t RenderSystem::signature(World& world) {
     m_hashing = false;
     m_backdropCalls = sig.backdropCalls;
     m_backdropHash = sig.backdropHash;
-    // A background moved by whole pixels is told apart first: every call then differs.
-    m_scrollKnown = m_shownKnown && scrolledAreas(m_shown, m_marks, m_scroll, m_changed);
-    m_changedKnown = m_shownKnown && !m_scrollKnown && changedAreas(m_shown, m_marks, m_changed);
+    m_changedKnown = m_shownKnown && changedAreas(m_shown, m_marks, m_changed);
     // The frame hashed is the one on screen next, drawn or, the same as the last, not drawn.
     std::swap(m_shown, m_marks);
     m_shownKnown = true;
@@ -109,7 +107,6 @@ uint64_t RenderSystem::signature(World& world) {
 void RenderSystem::forgetShownFrame() {
     m_shownKnown = false;
     m_changedKnown = false;
-    m_scrollKnown = false;
 }
 
 void RenderSystem::draw(World& world) {
@@ -121,10 +118,8 @@ void RenderSystem::draw(World& world) {
     if (signedNow && m_backdropCalls > 0) r->setBackdrop(m_backdropCalls, m_backdropHash);
     m_backdropCalls = 0;
     if (!signedNow) forgetShownFrame();  // this frame is drawn without being compared
-    if (m_scrollKnown) r->setScrolledAreas(m_scroll, m_changed);
-    else if (m_changedKnown) r->setChangedAreas(m_changed);
+    if (m_changedKnown) r->setChangedAreas(m_changed);
     m_changedKnown = false;
-    m_scrollKnown = false;
     if (signedNow) drawMade(world, *r, m_shown);
     else drawTo(world, *r);
 }
@@ -205,14 +200,6 @@ void RenderSystem::drawTo(World& world, Renderer& target) {
         view.cx = c.x + f.camera->shake.x;
         view.cy = c.y + f.camera->shake.y;
         if (f.camera->orthographicSize > 0) view.k = kReferenceHeight / (2 * f.camera->orthographicSize);
-        // On whole output pixels: the scene then moves by whole pixels, every picture in it the
-        // same, and a background moved keeps its pixels (a screen that can move what it shows
-        // draws only the rest).
-        const float perPixel = view.k * m_scale;
-        if (perPixel > 0) {
-            view.cx = std::round(view.cx * perPixel) / perPixel;
-            view.cy = std::round(view.cy * perPixel) / perPixel;
-        }
     }
     std::sort(m_items.begin(), m_items.end(), [](const WorldItem& a, const WorldItem& b) {
         return a.order != b.order ? a.order < b.order : a.seq < b.seq;

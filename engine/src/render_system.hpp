@@ -82,8 +82,6 @@ private:
     bool m_shownKnown = false;
     int64_t m_signedFrame = -1;  // the frame the last signature hashed, until it is drawn
     bool m_changedKnown = false;
-    bool m_scrollKnown = false;  // m_changed holds the areas of a scrolled frame
-    FrameScroll m_scroll;
     std::vector<RectF> m_changed;
 };
 

@@ -7,17 +7,14 @@
 #include <cstdlib>
 #include <ostream>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/desktop/font_metrics.hpp"
 #include "engine/desktop/sdl_renderer.hpp"
 #include "engine/desktop/offscreen_renderer.hpp"
-#include "engine/desktop/scrolling_screen.hpp"
 #include "engine/desktop/sdl_window.hpp"
 #include "engine/render.hpp"
-#include "engine/src/frame_signature.hpp"
 
 namespace {
 
@@ -492,167 +489,6 @@ TEST(EnlargedInPlace, TilesTheAreaWithoutACopyOrAGap) {
             }
     EXPECT_EQ(pixel(partial, 125, 150), kRed) << "the red half moved right inside the area";
     EXPECT_EQ(pixel(img, 125, 150), kGreen);
-}
-
-// A screen with a picture of its own, moved and updated as an X server moves and updates a window.
-class PictureScreen final : public engine::ScrollingScreen {
-public:
-    PictureScreen(int w, int h) : m_w(w), m_h(h), m_px(size_t(w) * size_t(h), 0) {}
-    int scrolls = 0, readBacks = 0;
-
-    void scroll(const SDL_Rect& a, int dx, int dy) override {
-        ++scrolls;
-        const std::vector<uint32_t> old = m_px;
-        for (int y = std::max(a.y, a.y + dy); y < std::min(a.y + a.h, a.y + a.h + dy); ++y)
-            for (int x = std::max(a.x, a.x + dx); x < std::min(a.x + a.w, a.x + a.w + dx); ++x)
-                m_px[size_t(y) * size_t(m_w) + size_t(x)] = old[size_t(y - dy) * size_t(m_w) + size_t(x - dx)];
-    }
-    bool showParts(SDL_Surface* from, std::span<const SDL_Rect> parts) override {
-        for (const SDL_Rect& p : parts) copy(from, p, true);
-        return true;
-    }
-    bool showWhole(SDL_Surface* from) override {
-        copy(from, {0, 0, m_w, m_h}, true);
-        return true;
-    }
-    bool readBack(SDL_Surface* into) override {
-        ++readBacks;
-        copy(into, {0, 0, m_w, m_h}, false);
-        return true;
-    }
-    bool lostPixels(const SDL_Event&) const override { return false; }
-
-    RgbImage picture() const {
-        RgbImage img;
-        img.width = m_w, img.height = m_h;
-        for (uint32_t p : m_px) img.rgb.insert(img.rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-        return img;
-    }
-
-private:
-    void copy(SDL_Surface* s, const SDL_Rect& r, bool toScreen) {
-        SDL_LockSurface(s);
-        for (int y = r.y; y < r.y + r.h; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch));
-            for (int x = r.x; x < r.x + r.w; ++x) {
-                uint32_t& p = m_px[size_t(y) * size_t(m_w) + size_t(x)];
-                if (toScreen) p = row[x];
-                else row[x] = p;
-            }
-        }
-        SDL_UnlockSurface(s);
-    }
-    int m_w, m_h;
-    std::vector<uint32_t> m_px;
-};
-
-// A frame whose background moved by whole pixels is drawn only where the rest is and was, and
-// where the move uncovers; the screen moves the rest. After each such frame the screen shows
-// what a whole frame drawn afresh shows; a frame whose tiles did not move as said is drawn whole;
-// a picture read back after a move is the screen's.
-TEST(ScrolledFrame, TheScreenShowsWhatAWholeFrameShows) {
-    constexpr int W = 400, H = 300;
-    Bitmap soft = twoColours(8, 8, kWhite, kBlue);
-    for (size_t i = 3; i < soft.rgba.size(); i += 8) soft.rgba[i] = 128;
-    auto draw = [&](engine::Renderer& r, int shift, float spriteX) {
-        r.beginFrame(kBlueClear);
-        r.setViewport({40, 0, 320, 300});
-        for (int i = 0; i < 3; ++i) {
-            SpriteDraw d;
-            d.sprite = 1;
-            d.w = 200.6f, d.h = 330;
-            d.cx = 17.7f + float(shift) + d.w * (float(i) - 0.5f), d.cy = 150 + float(shift) / 2;
-            d.flipX = i == 1;
-            r.drawSprite(d);
-        }
-        SpriteDraw moving;
-        moving.sprite = 2;
-        moving.cx = spriteX, moving.cy = 200, moving.w = 8, moving.h = 8;
-        r.drawSprite(moving);
-        SpriteDraw fixed = moving;
-        fixed.sprite = 3;
-        fixed.cx = 100, fixed.cy = 20, fixed.w = fixed.h = 10;
-        r.drawSprite(fixed);
-    };
-    // Every pixel of the background its own colour, so that a band drawn a pixel off shows.
-    Bitmap back = twoColours(40, 30, kRed, kGreen);
-    for (int y = 0; y < back.height; ++y)
-        for (int x = 0; x < back.width; ++x) {
-            uint8_t* p = &back.rgba[(size_t(y) * size_t(back.width) + size_t(x)) * 4];
-            p[0] = uint8_t(x * 6), p[1] = uint8_t(y * 8);
-        }
-    auto made = [&] {
-        auto r = engine::createOffscreenRenderer(W, H);
-        r->registerSprite(1, back);
-        r->registerSprite(2, soft);
-        r->registerSprite(3, twoColours(10, 10, kWhite, kBlack));
-        return r;
-    };
-    auto whole = [&](int shift, float spriteX) {
-        auto r = made();
-        draw(*r, shift, spriteX);
-        RgbImage img;
-        EXPECT_TRUE(r->capture(img));
-        return img;
-    };
-    auto renderer = made();
-    auto* sdl = dynamic_cast<engine::SdlRenderer*>(renderer.get());
-    ASSERT_NE(sdl, nullptr);
-    auto screen = std::make_shared<PictureScreen>(W, H);
-    sdl->setScreen(screen);
-    engine::FrameMarks shown, marks;
-    auto sign = [&](engine::FrameMarks& into, int shift, float spriteX) {
-        engine::SignatureRenderer sig(W, H, &into);
-        draw(sig, shift, spriteX);
-    };
-    sign(shown, 0, 150);
-    draw(*renderer, 0, 150);
-    renderer->present();
-    ASSERT_TRUE(screen->picture().rgb == whole(0, 150).rgb);
-
-    struct Step {
-        int shift;
-        float spriteX;
-    };
-    const Step steps[] = {{4, 170}, {10, 171.5f}, {8, 200}, {-6, 90}};
-    for (const Step& s : steps) {
-        sign(marks, s.shift, s.spriteX);
-        engine::FrameScroll scroll;
-        std::vector<RectF> areas;
-        ASSERT_TRUE(engine::scrolledAreas(shown, marks, scroll, areas)) << s.shift;
-        std::swap(shown, marks);
-        const int before = screen->scrolls;
-        renderer->setScrolledAreas(scroll, areas);
-        draw(*renderer, s.shift, s.spriteX);
-        renderer->present();
-        EXPECT_EQ(screen->scrolls, before + 1) << s.shift << ": the screen moved the rest";
-        const RgbImage want = whole(s.shift, s.spriteX), got = screen->picture();
-        ASSERT_EQ(got.rgb.size(), want.rgb.size());
-        Ink differ;
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                if (pixel(got, x, y) != pixel(want, x, y)) {
-                    differ.x0 = std::min(differ.x0, x), differ.x1 = std::max(differ.x1, x);
-                    differ.y0 = std::min(differ.y0, y), differ.y1 = std::max(differ.y1, y);
-                }
-        EXPECT_EQ(differ.width(), 0) << "shift " << s.shift << ": differs in x " << differ.x0 << ".." << differ.x1
-                                     << ", y " << differ.y0 << ".." << differ.y1;
-    }
-
-    // Read back after a move: the screen's picture, not the target's parts.
-    RgbImage readBack;
-    ASSERT_TRUE(renderer->capture(readBack));
-    EXPECT_EQ(screen->readBacks, 1);
-    EXPECT_TRUE(readBack.rgb == screen->picture().rgb);
-
-    // Said to have moved by 3, drawn 5 further on: the tiles are not the last ones moved, and the
-    // frame is drawn and shown whole.
-    const int before = screen->scrolls;
-    renderer->setScrolledAreas({3, 0, 2}, std::vector<RectF>{{150, 190, 20, 20}});
-    draw(*renderer, -1, 95);
-    renderer->present();
-    EXPECT_EQ(screen->scrolls, before);
-    EXPECT_TRUE(screen->picture().rgb == whole(-1, 95).rgb);
 }
 
 // Sprites drawn scaled, tinted or both come out as SDL's own software renderer draws them: its

@@ -27,13 +27,6 @@ struct RectF {
     float x = 0, y = 0, w = 0, h = 0;
 };
 
-// A frame whose background is the last one's moved by whole output pixels: its first `leadCalls`
-// drawing calls are the last frame's, each `dx`, `dy` further on.
-struct FrameScroll {
-    int dx = 0, dy = 0;
-    int leadCalls = 0;
-};
-
 enum class TextAlign { Left, Center, Right };
 
 struct TextStyle {
@@ -100,11 +93,6 @@ public:
     // output keeps the last frame may draw only there. Only for the next frame; none said, the
     // whole frame changed.
     virtual void setChangedAreas(std::span<const RectF> areas) { (void)areas; }
-    // Said instead, before a frame's beginFrame: the frame is the one presented last moved by
-    // `scroll`, except inside `areas` and where the move uncovers the game's area. A back end
-    // whose screen can move what it shows may draw only there; one that cannot draws the whole
-    // frame.
-    virtual void setScrolledAreas(const FrameScroll& scroll, std::span<const RectF> areas) { (void)scroll, (void)areas; }
     virtual void present() = 0;
 };
 
