@@ -9,7 +9,8 @@
 # its own, so that neither takes the other's focus; the two servers swap between rounds. Every frame
 # advances the game by 1/60 s (`--frame-dt`), so both play the same frames. It prints each
 # program's processor time over seconds 8 to 20 (user and system, every thread, as % of a core)
-# and AFTER / BEFORE, then the median of that ratio.
+# and AFTER / BEFORE, the same with each one's X server added (work a change moves into the server
+# is not work saved), then the medians of both.
 set -euo pipefail
 rounds=8
 seed=5
@@ -56,8 +57,10 @@ dt=0.0166667
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
 ratios=()
+totals=()
 for r in $(seq "$rounds"); do
-  if [ $((r % 2)) = 1 ]; then xa=$x1 xb=$x2; else xa=$x2 xb=$x1; fi
+  # The X servers' time too: work a change moves into the server is not work saved.
+  if [ $((r % 2)) = 1 ]; then xa=$x1 xb=$x2 sa=${servers[0]} sb=${servers[1]}; else xa=$x2 xb=$x1 sa=${servers[1]} sb=${servers[0]}; fi
   da=$(mktemp -d "$tmp/a.XXXX") db=$(mktemp -d "$tmp/b.XXXX")
   # From the folder each program lives in, where it finds its content.
   (cd "$(dirname "$before")" && DISPLAY=$xa timeout -s INT 3 "$before" --data-dir "$da" >/dev/null 2>&1) || true
@@ -67,16 +70,21 @@ for r in $(seq "$rounds"); do
   (cd "$(dirname "$after")" && exec env DISPLAY="$xb" "$after" --autoplay --seed "$seed" --frame-dt "$dt" --data-dir "$db" >/dev/null 2>&1) &
   pb=$!
   sleep 8
-  a0=$(ticks $pa) b0=$(ticks $pb)
+  a0=$(ticks $pa) b0=$(ticks $pb) sa0=$(ticks $sa) sb0=$(ticks $sb)
   sleep 12
-  a1=$(ticks $pa) b1=$(ticks $pb)
+  a1=$(ticks $pa) b1=$(ticks $pb) sa1=$(ticks $sa) sb1=$(ticks $sb)
   # TERM: a program started in the background of a script ignores INT.
   kill -TERM $pa $pb 2>/dev/null || true
   wait $pa $pb 2>/dev/null || true
   ratio=$(awk -v a=$((a1 - a0)) -v b=$((b1 - b0)) 'BEGIN { print (a > 0 ? b / a : 0) }')
+  total=$(awk -v a=$((a1 - a0 + sa1 - sa0)) -v b=$((b1 - b0 + sb1 - sb0)) 'BEGIN { print (a > 0 ? b / a : 0) }')
   ratios+=("$ratio")
-  awk -v r="$r" -v a=$((a1 - a0)) -v b=$((b1 - b0)) -v hz="$hz" -v q="$ratio" \
-    'BEGIN { printf "round %d: before %.1f %%, after %.1f %%, after / before %.3f\n", r, 100 * a / hz / 12, 100 * b / hz / 12, q }'
+  totals+=("$total")
+  awk -v r="$r" -v a=$((a1 - a0)) -v b=$((b1 - b0)) -v xa=$((sa1 - sa0)) -v xb=$((sb1 - sb0)) -v hz="$hz" -v q="$ratio" -v t="$total" \
+    'BEGIN { printf "round %d: before %.1f %%, after %.1f %%, after / before %.3f; their X servers %.1f %% and %.1f %%, with them %.3f\n", r, 100 * a / hz / 12, 100 * b / hz / 12, q, 100 * xa / hz / 12, 100 * xb / hz / 12, t }'
 done
-printf '%s\n' "${ratios[@]}" | sort -g |
-  awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "median after / before: %.3f (%d rounds, %.3f to %.3f)\n", m, NR, v[1], v[NR] }'
+median() {  # label: the median of the numbers on standard input
+  sort -g | awk -v l="$1" '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "median %s: %.3f (%d rounds, %.3f to %.3f)\n", l, m, NR, v[1], v[NR] }'
+}
+printf '%s\n' "${ratios[@]}" | median "after / before"
+printf '%s\n' "${totals[@]}" | median "after / before, X servers included"
