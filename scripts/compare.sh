@@ -12,7 +12,8 @@
 #   its game started from the menu with fire and a direction held down by xdotool).
 # Times are from exec: the window mapped (MapNotify from the X server), the first frame presented
 # (Pyxalo's own "first frame drawn" log line, as it reaches the pipe). Processor time is the whole
-# process's (user and system, every thread), read from /proc.
+# process's (user and system, every thread), read from /proc; in play the X server's over the same
+# seconds is read too, since what a program has the server do is work as well.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${PYXALO_BUILD_DIR:-$here/build}
@@ -106,7 +107,7 @@ ours_menu() {
 ours_play() {
   ( sleep 27.5; shot "pyxalo-play" ) &
   local s=$!
-  run ours-play ours-play --sample 8 --sample 28 --end 28.2 -- "$build/pyxalo" --autoplay --data-dir "$warm"
+  run ours-play ours-play --server "$xvfb_pid" --sample 8 --sample 28 --end 28.2 -- "$build/pyxalo" --autoplay --data-dir "$warm"
   wait "$s"
 }
 
@@ -131,7 +132,7 @@ peer_play() {
       xdotool keyup space
     ) &
     ( sleep 27.5; shot "powermanga-play" ) &
-    run peer-play peer-play --sample 8 --sample 28 --end 28.2 -- "$peer" --window
+    run peer-play peer-play --server "$xvfb_pid" --sample 8 --sample 28 --end 28.2 -- "$peer" --window
     wait
   )
 }
@@ -159,7 +160,7 @@ function add(name, v) { vals[name] = vals[name] (vals[name] == "" ? "" : " ") v 
   who = $1
   if ($2 == "mapped_ms" && $3 >= 0) add(who ":mapped", $3)
   if ($2 == "marker_ms" && $3 >= 0) add(who ":marker", $3)
-  if ($2 == "sample") { cpu[who, $3] = $4; rss[who, $3] = $5; hwm[who, $3] = $6 }
+  if ($2 == "sample") { cpu[who, $3] = $4; rss[who, $3] = $5; hwm[who, $3] = $6; xs[who, $3] = $7 }
   if ($2 == "mapped_ms") {
     # The last line of a run: its samples are complete.
     if (who ~ /menu/) {
@@ -168,6 +169,8 @@ function add(name, v) { vals[name] = vals[name] (vals[name] == "" ? "" : " ") v 
     }
     if (who ~ /play/) {
       add(who ":play", 100 * (cpu[who, 28] - cpu[who, 8]) / 20)
+      add(who ":xplay", 100 * (xs[who, 28] - xs[who, 8]) / 20)
+      add(who ":both", 100 * (cpu[who, 28] - cpu[who, 8] + xs[who, 28] - xs[who, 8]) / 20)
       add(who ":rss", rss[who, 28] / 1024); add(who ":hwm", hwm[who, 28] / 1024)
     }
   }
@@ -187,6 +190,8 @@ END {
   row("resident memory idle in the menu, VmRSS (MB)", median("ours-menu:rss"), median("peer-menu:rss"), "%.1f", "ratio <= 1.0")
   row("peak resident memory by second 16, VmHWM (MB)", median("ours-menu:hwm"), median("peer-menu:hwm"), "%.1f", "-")
   row("processor playing, 20 s (% of a core)", median("ours-play:play"), median("peer-play:play"), "%.1f", "ratio <= 1.0")
+  row("the X server meanwhile (% of a core)", median("ours-play:xplay"), median("peer-play:xplay"), "%.1f", "-")
+  row("the two together (% of a core)", median("ours-play:both"), median("peer-play:both"), "%.1f", "-")
   row("resident memory playing, VmRSS (MB)", median("ours-play:rss"), median("peer-play:rss"), "%.1f", "ratio <= 1.0")
   row("peak resident memory playing, VmHWM (MB)", median("ours-play:hwm"), median("peer-play:hwm"), "%.1f", "-")
 }' "$results"

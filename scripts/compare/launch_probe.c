@@ -5,7 +5,8 @@
  *   launch_probe [--marker TEXT] [--log FILE] [--sample SECONDS]... --end SECONDS -- PROGRAM ARGS...
  *
  * Prints one "key value" pair a line: pid, mapped_ms, marker_ms, and for each sample
- * "sample T cpu_s rss_kb hwm_kb" (processor seconds of the whole process, user plus system).
+ * "sample T cpu_s rss_kb hwm_kb server_cpu_s" (processor seconds of the whole process, user plus
+ * system; the last, those of the process given by --server, the X server, or 0 without one).
  * The program is sent SIGTERM at --end (SIGKILL a second later if it is still there). */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -62,7 +63,8 @@ static long status_kb(pid_t pid, const char* key) {
 }
 
 static void usage(void) {
-    fputs("usage: launch_probe [--marker TEXT] [--log FILE] [--sample S]... --end S -- PROGRAM ARGS...\n", stderr);
+    fputs("usage: launch_probe [--marker TEXT] [--log FILE] [--server PID] [--sample S]... --end S -- PROGRAM ARGS...\n",
+          stderr);
     exit(2);
 }
 
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
     double samples[MAX_SAMPLES];
     int nsamples = 0;
     double end = -1;
+    pid_t server = 0;
     int i = 1;
     for (; i < argc; ++i) {
         if (strcmp(argv[i], "--") == 0) {
@@ -83,6 +86,7 @@ int main(int argc, char** argv) {
         else if (strcmp(argv[i], "--log") == 0) logPath = argv[++i];
         else if (strcmp(argv[i], "--sample") == 0 && nsamples < MAX_SAMPLES) samples[nsamples++] = atof(argv[++i]);
         else if (strcmp(argv[i], "--end") == 0) end = atof(argv[++i]);
+        else if (strcmp(argv[i], "--server") == 0) server = (pid_t)atoi(argv[++i]);
         else usage();
     }
     if (i >= argc || end <= 0) usage();
@@ -128,8 +132,8 @@ int main(int argc, char** argv) {
     for (;;) {
         const double t = now_ms() - t0;
         while (next < nsamples && t >= samples[next] * 1000.0) {
-            printf("sample %g %.3f %ld %ld\n", samples[next], cpu_seconds(pid), status_kb(pid, "VmRSS"),
-                   status_kb(pid, "VmHWM"));
+            printf("sample %g %.3f %ld %ld %.3f\n", samples[next], cpu_seconds(pid), status_kb(pid, "VmRSS"),
+                   status_kb(pid, "VmHWM"), server > 0 ? cpu_seconds(server) : 0.0);
             fflush(stdout);
             ++next;
         }
