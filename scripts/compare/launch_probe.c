@@ -2,7 +2,7 @@
  * top-level window (MapNotify on the root window, as the server reports it), when a given line
  * first appears on its output, and its processor time and memory at given moments.
  *
- *   launch_probe [--marker TEXT] [--log FILE] [--sample SECONDS]... --end SECONDS -- PROGRAM ARGS...
+ *   launch_probe [--marker TEXT] [--log FILE] [--server PID] [--sample SECONDS]... --end SECONDS -- PROGRAM ARGS...
  *
  * Prints one "key value" pair a line: pid, mapped_ms, marker_ms, and for each sample
  * "sample T cpu_s rss_kb hwm_kb server_cpu_s" (processor seconds of the whole process, user plus
