@@ -55,6 +55,7 @@ unset SDL_AUDIODRIVER
 
 dt=0.0166667
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+over() { awk -v a="$2" -v b="$1" 'BEGIN { print (a > 0 ? b / a : 0) }'; }  # B A: B / A, 0 when A is 0
 hz=$(getconf CLK_TCK)
 ratios=()
 totals=()
@@ -76,8 +77,8 @@ for r in $(seq "$rounds"); do
   # TERM: a program started in the background of a script ignores INT.
   kill -TERM $pa $pb 2>/dev/null || true
   wait $pa $pb 2>/dev/null || true
-  ratio=$(awk -v a=$((a1 - a0)) -v b=$((b1 - b0)) 'BEGIN { print (a > 0 ? b / a : 0) }')
-  total=$(awk -v a=$((a1 - a0 + sa1 - sa0)) -v b=$((b1 - b0 + sb1 - sb0)) 'BEGIN { print (a > 0 ? b / a : 0) }')
+  ratio=$(over $((b1 - b0)) $((a1 - a0)))
+  total=$(over $((b1 - b0 + sb1 - sb0)) $((a1 - a0 + sa1 - sa0)))
   ratios+=("$ratio")
   totals+=("$total")
   awk -v r="$r" -v a=$((a1 - a0)) -v b=$((b1 - b0)) -v xa=$((sa1 - sa0)) -v xb=$((sb1 - sb0)) -v hz="$hz" -v q="$ratio" -v t="$total" \
