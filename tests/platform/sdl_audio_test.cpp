@@ -5,9 +5,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -93,27 +95,42 @@ TEST(SdlAudioDevice, TheMixReachesTheDeviceOnBothChannels) {
         audio->registerClip(1, tone);
         EXPECT_GE(audio->play(1, true, volume), 0);
         // The driver writes as the device's clock runs; a busy machine may give it less than the
-        // nominal time, so wait for enough to be written rather than for a fixed delay.
-        for (int waited = 0; waited < 10000; waited += 10) {
+        // nominal time, so wait for enough to be written after the voice started rather than for
+        // a fixed delay (the buffer being mixed as it started may still be silent).
+        auto written = [&] {
             std::error_code ec;
-            if (waited >= 150 && std::filesystem::file_size(path, ec) >= 4 * 4096 && !ec) break;
+            const auto size = std::filesystem::file_size(path, ec);
+            return ec ? std::uintmax_t(0) : size;
+        };
+        const std::uintmax_t atStart = written();
+        for (int waited = 0; waited < 10000; waited += 10) {
+            if (waited >= 150 && written() >= atStart + 8 * 4096) break;
             SDL_Delay(10);
         }
         audio.reset();  // closes the file
         std::FILE* f = std::fopen(path.c_str(), "rb");
         EXPECT_NE(f, nullptr);
         if (!f) return -1.0;
-        std::vector<int16_t> out(1 << 14);
-        out.resize(std::fread(out.data(), sizeof(int16_t), out.size(), f));
+        std::vector<int16_t> out;
+        int16_t buffer[4096];
+        for (size_t n; (n = std::fread(buffer, sizeof(int16_t), std::size(buffer), f)) > 0;)
+            out.insert(out.end(), buffer, buffer + n);
         std::fclose(f);
         std::remove(path.c_str());
-        EXPECT_GE(out.size(), 4096u);
+        // The device runs from the moment it opens, so the file may begin with silence written
+        // before the voice started, as long as the machine took to get there: measure from the
+        // first sound on.
+        size_t start = 0;
+        while (start < out.size() && out[start] == 0) ++start;
+        start &= ~size_t(1);
+        const size_t end = std::min(out.size(), start + 2 * 8192);
+        EXPECT_GE(end - start, 2 * 4096u) << "too little after the voice started";
         double sum = 0;
-        for (size_t i = 0; i + 1 < out.size(); i += 2) {
+        for (size_t i = start; i + 1 < end; i += 2) {
             EXPECT_EQ(out[i], out[i + 1]) << "frame " << i / 2;
             sum += std::abs(double(out[i]));
         }
-        return out.empty() ? 0.0 : sum / double(out.size() / 2);
+        return end == start ? 0.0 : sum / double((end - start) / 2);
     };
     const double quiet = level(0.25f), loud = level(1.0f);
     EXPECT_GT(quiet, 100);
