@@ -1,14 +1,18 @@
 // The per-pixel work a window's frame pays for a sprite drawn at another size than its picture:
 // the linear stretch, ours against SDL's own, at the sizes play draws (the kill's ring shrunk from
-// its 256 x 256 picture, a text grown by a few per cent).
+// its 256 x 256 picture, a text grown by a few per cent); and the background's enlargement, its
+// two tiles side by side filling the window, with the window's pixels in the cache or out of it
+// (as after the X server has read the last frame).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/desktop/linear_stretch.hpp"
+#include "engine/desktop/stretch_copy.hpp"
 
 namespace {
 
@@ -48,6 +52,28 @@ void BM_StretchLinearSdl(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * w * h);
 }
 
+// Two 270 x 480 tiles enlarged to 557 x 990 each, as play draws them, into a 540 x 960 window.
+void BM_StretchBackground(benchmark::State& state) {
+    const bool outOfCache = state.range(0) != 0;
+    std::vector<uint32_t> tile(270 * 480), window(540 * 960), elsewhere(32 << 20 >> 2);
+    for (size_t i = 0; i < tile.size(); ++i) tile[i] = uint32_t(i) * 2654435761u;
+    const engine::PixelRows src{reinterpret_cast<uint8_t*>(tile.data()), 270 * 4};
+    const engine::StretchJob jobs[2] = {{src, {0, 0, 270, 480}, {-251, -15, 557, 990}, 0},
+                                        {src, {0, 0, 270, 480}, {306, -15, 557, 990}, 0}};
+    engine::StretchScratch scratch[2];
+    for (auto _ : state) {
+        if (outOfCache) {
+            state.PauseTiming();
+            for (size_t i = 0; i < elsewhere.size(); i += 16) ++elsewhere[i];
+            state.ResumeTiming();
+        }
+        engine::stretchRows(jobs, 2, {reinterpret_cast<uint8_t*>(window.data()), 540 * 4}, {0, 0, 540, 960}, scratch);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 540 * 960);
+}
+
+BENCHMARK(BM_StretchBackground)->ArgName("outOfCache")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StretchLinear)->Args({256, 256, 110, 110})->Args({180, 40, 189, 42})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StretchLinearSdl)->Args({256, 256, 110, 110})->Args({180, 40, 189, 42})->Unit(benchmark::kMicrosecond);
 
