@@ -20,37 +20,63 @@ int sample(int i, int n, int m, bool mirrored) {
 
 #ifdef PYXALO_STRETCH_SHUFFLE
 // Four output pixels at a time, each four one load and one byte shuffle (SSSE3).
-__attribute__((target("ssse3"))) void scaleFours(const uint32_t* in, const int* firsts, const uint8_t* shuffles,
-                                                  int fours, uint32_t* out) {
-    for (int g = 0; g < fours; ++g) {
+__attribute__((target("ssse3"))) void scaleFours(const uint32_t* in, const int* firsts, const uint8_t* picks,
+                                                  int groups, uint32_t* out) {
+    for (int g = 0; g < groups; ++g) {
         const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + firsts[g]));
-        const __m128i pick = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shuffles + 16 * g));
+        const __m128i pick = _mm_loadu_si128(reinterpret_cast<const __m128i*>(picks + 16 * g));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * g), _mm_shuffle_epi8(px, pick));
     }
 }
 
-bool canShuffle() {
+// Eight at a time, each eight one load and one lane permute (AVX2): half the steps of the fours,
+// which the enlarged background's 2 MB a frame is worth.
+__attribute__((target("avx2"))) void scaleEights(const uint32_t* in, const int* firsts, const uint8_t* picks,
+                                                  int groups, uint32_t* out) {
+    for (int g = 0; g < groups; ++g) {
+        const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + firsts[g]));
+        const __m256i pick = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picks + 32 * g));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * g), _mm256_permutevar8x32_epi32(px, pick));
+    }
+}
+
+bool haveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+bool haveSsse3() {
     static const bool have = __builtin_cpu_supports("ssse3");
     return have;
 }
 
-// How many leading fours of output columns can go by shuffles: enlarged, four output pixels read
-// at most four neighbouring source pixels. The four loaded lie inside [begin, end): near its end
-// the load starts earlier.
-int planFours(StretchScratch& s, int n, int begin, int end) {
-    if (!canShuffle() || end - begin < 4) return 0;
-    s.firsts.resize(size_t(n / 4));
-    s.shuffles.resize(size_t(n / 4) * 16);
-    int fours = 0;
-    for (; fours < n / 4; ++fours) {
-        const int* c = &s.columns[size_t(4 * fours)];
-        const int first = std::min(std::min(c[0], c[3]), end - 4);
-        if (first < begin || std::max(c[0], c[3]) - first > 3) break;
-        s.firsts[size_t(fours)] = first;
-        for (int j = 0; j < 4; ++j)
-            for (int b = 0; b < 4; ++b) s.shuffles[size_t(16 * fours + 4 * j + b)] = uint8_t((c[j] - first) * 4 + b);
+// How many leading groups of `width` of the `n` output columns can go by one load and a shuffle
+// each: enlarged, `width` output pixels read at most `width` neighbouring source pixels. The
+// pixels loaded lie inside [begin, end): near its end the load starts earlier. A group of four
+// picks bytes (16 a group), a group of eight 32-bit lanes (32 bytes a group).
+int planGroups(ShuffleGroups& s, const int* columns, int n, int begin, int end, int width) {
+    if (end - begin < width) return 0;
+    s.firsts.resize(size_t(n / width));
+    s.picks.resize(size_t(n / width) * size_t(4 * width));
+    int groups = 0;
+    for (; groups < n / width; ++groups) {
+        const int* c = columns + width * groups;
+        // The columns run one way (mirrored or not), so the ends bound the group.
+        const int lo = std::min(c[0], c[width - 1]), hi = std::max(c[0], c[width - 1]);
+        const int first = std::min(lo, end - width);
+        if (first < begin || hi - first > width - 1) break;
+        s.firsts[size_t(groups)] = first;
+        uint8_t* pick = &s.picks[size_t(4 * width * groups)];
+        for (int j = 0; j < width; ++j) {
+            if (width == 8) {
+                const uint32_t lane = uint32_t(c[j] - first);
+                std::memcpy(pick + 4 * j, &lane, 4);
+            } else {
+                for (int b = 0; b < 4; ++b) pick[4 * j + b] = uint8_t((c[j] - first) * 4 + b);
+            }
+        }
     }
-    return fours;
+    return groups;
 }
 #endif
 
@@ -58,7 +84,7 @@ int planFours(StretchScratch& s, int n, int begin, int end) {
 // inside the clip, and for each column the source column it reads.
 struct Plan {
     int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    int fours = 0;
+    int eights = 0, fours = 0;  // leading groups of output columns done by shuffles: eights, then fours
     int lastRow = -1;  // the source row the output row above was read from
     // The next row's source row, counted from the top of `from` (before mirroring), and the
     // remainder of the division that gives it, kept so that each row takes an addition.
@@ -76,9 +102,15 @@ bool makePlan(const StretchJob& job, const PixelBox& clip, StretchScratch& scrat
     scratch.columns.resize(size_t(n));
     for (int x = plan.x0; x < plan.x1; ++x)
         scratch.columns[size_t(x - plan.x0)] = from.x + sample(x - to.x, to.w, from.w, (job.mirror & kStretchMirrorX) != 0);
-    plan.fours = 0;
+    plan.eights = plan.fours = 0;
 #ifdef PYXALO_STRETCH_SHUFFLE
-    if (to.w >= from.w) plan.fours = planFours(scratch, n, from.x, from.x + from.w);
+    if (to.w >= from.w) {
+        const int* cols = scratch.columns.data();
+        if (haveAvx2()) plan.eights = planGroups(scratch.eights, cols, n, from.x, from.x + from.w, 8);
+        // What the eights leave before the last few columns, and all of it without AVX2.
+        if (haveSsse3() && plan.eights == n / 8)
+            plan.fours = planGroups(scratch.fours, cols + 8 * plan.eights, n - 8 * plan.eights, from.x, from.x + from.w, 4);
+    }
 #endif
     plan.lastRow = -1;
     const int64_t num = int64_t(2 * (plan.y0 - to.y) + 1) * from.h, den = int64_t(2) * to.h;
@@ -105,11 +137,15 @@ void drawRow(const StretchJob& job, const PixelRows& dst, int y, int sy, const S
         std::memcpy(out, dst.row(y - 1) + plan.x0, size_t(n) * 4);
     } else {
         const uint32_t* in = job.src.row(sy);
+        int done = 0;
 #ifdef PYXALO_STRETCH_SHUFFLE
-        if (plan.fours > 0) scaleFours(in, scratch.firsts.data(), scratch.shuffles.data(), plan.fours, out);
+        if (plan.eights > 0) scaleEights(in, scratch.eights.firsts.data(), scratch.eights.picks.data(), plan.eights, out);
+        done = 8 * plan.eights;
+        if (plan.fours > 0) scaleFours(in, scratch.fours.firsts.data(), scratch.fours.picks.data(), plan.fours, out + done);
+        done += 4 * plan.fours;
 #endif
         const int* cols = scratch.columns.data();
-        for (int i = 4 * plan.fours; i < n; ++i) out[i] = in[cols[i]];
+        for (int i = done; i < n; ++i) out[i] = in[cols[i]];
     }
     plan.lastRow = sy;
 }

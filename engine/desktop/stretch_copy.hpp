@@ -8,11 +8,16 @@
 
 namespace engine {
 
+// Output columns taken in groups of one width, each group one load and one shuffle.
+struct ShuffleGroups {
+    std::vector<int> firsts;     // for each group, the first source column it reads
+    std::vector<uint8_t> picks;  // and which pixels from there, as the group's shuffle takes them
+};
+
 // Space that stretchCopy reuses from one call to the next.
 struct StretchScratch {
-    std::vector<int> columns;     // the source column of each output column
-    std::vector<int> firsts;      // for each four output columns, the first source column they read
-    std::vector<uint8_t> shuffles;  // and which bytes from there, 16 a four
+    std::vector<int> columns;  // the source column of each output column
+    ShuffleGroups eights, fours;
 };
 
 enum StretchMirror : int { kStretchMirrorX = 1, kStretchMirrorY = 2 };
