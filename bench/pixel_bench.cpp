@@ -2,7 +2,8 @@
 // the linear stretch, ours against SDL's own, at the sizes play draws (the kill's ring shrunk from
 // its 256 x 256 picture, a text grown by a few per cent); and the background's enlargement, its
 // two tiles side by side filling the window, with the window's pixels in the cache or out of it
-// (as after the X server has read the last frame).
+// (as after the X server has read the last frame); and sprites blended over the window, plain and
+// tinted.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/desktop/blend_copy.hpp"
 #include "engine/desktop/linear_stretch.hpp"
 #include "engine/desktop/stretch_copy.hpp"
 
@@ -73,6 +75,33 @@ void BM_StretchBackground(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 540 * 960);
 }
 
+// Twelve 64 x 64 sprites about the window, their pixels clear, solid and between in the mix
+// play's pictures have, a quarter of each row clear.
+void BM_BlendSprites(benchmark::State& state) {
+    const bool outOfCache = state.range(0) != 0, tinted = state.range(1) != 0;
+    std::vector<uint32_t> sprite(64 * 64), window(540 * 960), elsewhere(32 << 20 >> 2);
+    for (size_t i = 0; i < sprite.size(); ++i) {
+        const uint32_t v = uint32_t(i) * 2654435761u, pick = (v >> 8) % 4;
+        const uint32_t a = i % 64 < 16 || pick == 0 ? 0 : pick == 1 ? 255 : v >> 24;
+        sprite[i] = a << 24 | (v & 0xffffff);
+    }
+    const engine::PixelRows src{reinterpret_cast<uint8_t*>(sprite.data()), 64 * 4};
+    const engine::PixelRows dst{reinterpret_cast<uint8_t*>(window.data()), 540 * 4};
+    const engine::PixelTint tint = tinted ? engine::PixelTint{200, 100, 50, 255} : engine::PixelTint{};
+    for (auto _ : state) {
+        if (outOfCache) {
+            state.PauseTiming();
+            for (size_t i = 0; i < elsewhere.size(); i += 16) ++elsewhere[i];
+            state.ResumeTiming();
+        }
+        for (int k = 0; k < 12; ++k)
+            engine::blendCopy(src, {0, 0, 64, 64}, dst, k * 97 % 470, k * 173 % 890, {0, 0, 540, 960}, tint);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 12 * 64 * 64);
+}
+
+BENCHMARK(BM_BlendSprites)->ArgNames({"outOfCache", "tinted"})->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StretchBackground)->ArgName("outOfCache")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StretchLinear)->Args({256, 256, 110, 110})->Args({180, 40, 189, 42})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StretchLinearSdl)->Args({256, 256, 110, 110})->Args({180, 40, 189, 42})->Unit(benchmark::kMicrosecond);

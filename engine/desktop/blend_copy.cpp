@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define PYXALO_BLEND_AVX2 1
+#endif
 
 namespace engine {
 
@@ -52,10 +56,88 @@ __m128i tintTwo(__m128i s, __m128i d, __m128i mod) {
     return _mm_and_si128(_mm_add_epi16(s, under), colour);
 }
 
+#ifdef PYXALO_BLEND_AVX2
+// The same arithmetic as the SSE2 rows below, eight pixels a step (AVX2 works each 128-bit half
+// as SSE2 works the whole register, so unpacking and packing pair up as they do there). Each
+// returns how many pixels it did; the rest go four or one at a time.
+bool haveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+__attribute__((target("avx2"))) __m256i div255x8(__m256i x) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+
+__attribute__((target("avx2"))) __m256i alphaLanes(__m256i s) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+__attribute__((target("avx2"))) __m256i tintFour(__m256i s, __m256i d, __m256i mod) {
+    s = div255x8(_mm256_mullo_epi16(s, mod));
+    const __m256i a = alphaLanes(s);
+    const __m256i colour = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
+    s = div255x8(_mm256_mullo_epi16(s, a));
+    const __m256i under = div255x8(_mm256_mullo_epi16(d, _mm256_xor_si256(a, _mm256_set1_epi16(255))));
+    return _mm256_and_si256(_mm256_add_epi16(s, under), colour);
+}
+
+__attribute__((target("avx2"))) int tintEights(const uint32_t* s, uint32_t* d, int n, const PixelTint& t) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i mod = _mm256_set_epi16(t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i lo = tintFour(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero), mod);
+        const __m256i hi = tintFour(_mm256_unpackhi_epi8(sp, zero), _mm256_unpackhi_epi8(dp, zero), mod);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) __m256i blendFour(__m256i s, __m256i d) {
+    const __m256i a = alphaLanes(s);
+    const __m256i alphaWeight = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+    const __m256i sw = _mm256_or_si256(a, alphaWeight);
+    const __m256i dw = _mm256_xor_si256(a, _mm256_set1_epi16(255));
+    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(s, sw), 8),
+                            _mm256_srli_epi16(_mm256_mullo_epi16(d, dw), 8));
+}
+
+__attribute__((target("avx2"))) int blendEights(const uint32_t* s, uint32_t* d, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha = _mm256_set1_epi32(int(0xff000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i sa = _mm256_and_si256(sp, alpha);
+        const __m256i clear = _mm256_cmpeq_epi32(sa, zero), solid = _mm256_cmpeq_epi32(sa, alpha);
+        const uint32_t clearMask = uint32_t(_mm256_movemask_epi8(clear)), solidMask = uint32_t(_mm256_movemask_epi8(solid));
+        if (clearMask == 0xffffffffu) continue;  // nothing of these eight shows
+        if (solidMask == 0xffffffffu) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sp);
+            continue;
+        }
+        const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i lo = blendFour(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero));
+        const __m256i hi = blendFour(_mm256_unpackhi_epi8(sp, zero), _mm256_unpackhi_epi8(dp, zero));
+        __m256i out = _mm256_packus_epi16(lo, hi);
+        out = _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(clear, solid), out),
+                              _mm256_or_si256(_mm256_and_si256(clear, dp), _mm256_and_si256(solid, sp)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), out);
+    }
+    return i;
+}
+#endif
+
 void tintRow(const uint32_t* s, uint32_t* d, int n, const PixelTint& t) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i mod = _mm_set_epi16(t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b);
     int i = 0;
+#ifdef PYXALO_BLEND_AVX2
+    if (haveAvx2()) i = tintEights(s, d, n, t);
+#endif
     for (; i + 4 <= n; i += 4) {
         const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
@@ -80,6 +162,9 @@ void blendRow(const uint32_t* s, uint32_t* d, int n) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
     int i = 0;
+#ifdef PYXALO_BLEND_AVX2
+    if (haveAvx2()) i = blendEights(s, d, n);
+#endif
     for (; i + 4 <= n; i += 4) {
         const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         const __m128i sa = _mm_and_si128(sp, alpha);
