@@ -25,6 +25,14 @@ for size in "256/256/110/110 the kill's ring, 256x256 shrunk to 110x110" "180/40
   sdl=$(bench pixel_bench "BM_StretchLinearSdl/${size%% *}\$" | awk '{print $2}')
   echo "| linear stretch, ${size#* }: ours / SDL's | - | ${ours} / ${sdl} us |"
 done
+# The window's two biggest pixel costs in play: the background enlarged, and sprites blended over it.
+for cache in "0 in the cache" "1 out of the cache"; do
+  bg=$(bench pixel_bench "BM_StretchBackground/outOfCache:${cache%% *}\$" | awk '{print $2}')
+  plain=$(bench pixel_bench "BM_BlendSprites/outOfCache:${cache%% *}/tinted:0\$" | awk '{print $2}')
+  tinted=$(bench pixel_bench "BM_BlendSprites/outOfCache:${cache%% *}/tinted:1\$" | awk '{print $2}')
+  echo "| the background enlarged into a 540x960 window, ${cache#* } | - | ${bg} us |"
+  echo "| twelve 64x64 sprites blended over it, ${cache#* }: plain / tinted | - | ${plain} / ${tinted} us |"
+done
 bench frame_bench BM_LoadScene | awk '{printf "| load %s | - | %.2f ms |\n", $1, $2}'
 # The headless bot: whole matches in-process, game time over processor time.
 "${pin[@]}" "$build/bench/bot_bench" --benchmark_format=csv 2>/dev/null |
