@@ -7,6 +7,8 @@
 #endif
 #if defined(__x86_64__)
 #include <immintrin.h>
+
+#include "cpu_features.hpp"
 #define PYXALO_BLEND_AVX2 1
 #endif
 
@@ -60,10 +62,6 @@ __m128i tintTwo(__m128i s, __m128i d, __m128i mod) {
 // The same arithmetic as the SSE2 rows below, eight pixels a step (AVX2 works each 128-bit half
 // as SSE2 works the whole register, so unpacking and packing pair up as they do there). Each
 // returns how many pixels it did; the rest go four or one at a time.
-bool haveAvx2() {
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
 
 __attribute__((target("avx2"))) __m256i div255x8(__m256i x) {
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
@@ -136,7 +134,7 @@ void tintRow(const uint32_t* s, uint32_t* d, int n, const PixelTint& t) {
     const __m128i mod = _mm_set_epi16(t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b);
     int i = 0;
 #ifdef PYXALO_BLEND_AVX2
-    if (haveAvx2()) i = tintEights(s, d, n, t);
+    if (cpuHasAvx2()) i = tintEights(s, d, n, t);
 #endif
     for (; i + 4 <= n; i += 4) {
         const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
@@ -163,7 +161,7 @@ void blendRow(const uint32_t* s, uint32_t* d, int n) {
     const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
     int i = 0;
 #ifdef PYXALO_BLEND_AVX2
-    if (haveAvx2()) i = blendEights(s, d, n);
+    if (cpuHasAvx2()) i = blendEights(s, d, n);
 #endif
     for (; i + 4 <= n; i += 4) {
         const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));

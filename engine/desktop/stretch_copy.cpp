@@ -5,6 +5,8 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+
+#include "cpu_features.hpp"
 #define PYXALO_STRETCH_SHUFFLE 1
 #endif
 
@@ -38,16 +40,6 @@ __attribute__((target("avx2"))) void scaleEights(const uint32_t* in, const int* 
         const __m256i pick = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picks + 32 * g));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * g), _mm256_permutevar8x32_epi32(px, pick));
     }
-}
-
-bool haveAvx2() {
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
-
-bool haveSsse3() {
-    static const bool have = __builtin_cpu_supports("ssse3");
-    return have;
 }
 
 // How many leading groups of `width` of the `n` output columns can go by one load and a shuffle
@@ -106,9 +98,9 @@ bool makePlan(const StretchJob& job, const PixelBox& clip, StretchScratch& scrat
 #ifdef PYXALO_STRETCH_SHUFFLE
     if (to.w >= from.w) {
         const int* cols = scratch.columns.data();
-        if (haveAvx2()) plan.eights = planGroups(scratch.eights, cols, n, from.x, from.x + from.w, 8);
+        if (cpuHasAvx2()) plan.eights = planGroups(scratch.eights, cols, n, from.x, from.x + from.w, 8);
         // What the eights leave before the last few columns, and all of it without AVX2.
-        if (haveSsse3() && plan.eights == n / 8)
+        if (cpuHasSsse3() && plan.eights == n / 8)
             plan.fours = planGroups(scratch.fours, cols + 8 * plan.eights, n - 8 * plan.eights, from.x, from.x + from.w, 4);
     }
 #endif
