@@ -54,21 +54,26 @@ void BM_StretchLinearSdl(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * w * h);
 }
 
+// Touches 32 MB elsewhere, untimed, so that the next pass finds the window out of the cache as a
+// frame does after the X server has read the last one.
+void pushOutOfCache(benchmark::State& state) {
+    static std::vector<uint32_t> elsewhere(32 << 20 >> 2);
+    state.PauseTiming();
+    for (size_t i = 0; i < elsewhere.size(); i += 16) ++elsewhere[i];
+    state.ResumeTiming();
+}
+
 // Two 270 x 480 tiles enlarged to 557 x 990 each, as play draws them, into a 540 x 960 window.
 void BM_StretchBackground(benchmark::State& state) {
     const bool outOfCache = state.range(0) != 0;
-    std::vector<uint32_t> tile(270 * 480), window(540 * 960), elsewhere(32 << 20 >> 2);
+    std::vector<uint32_t> tile(270 * 480), window(540 * 960);
     for (size_t i = 0; i < tile.size(); ++i) tile[i] = uint32_t(i) * 2654435761u;
     const engine::PixelRows src{reinterpret_cast<uint8_t*>(tile.data()), 270 * 4};
     const engine::StretchJob jobs[2] = {{src, {0, 0, 270, 480}, {-251, -15, 557, 990}, 0},
                                         {src, {0, 0, 270, 480}, {306, -15, 557, 990}, 0}};
     engine::StretchScratch scratch[2];
     for (auto _ : state) {
-        if (outOfCache) {
-            state.PauseTiming();
-            for (size_t i = 0; i < elsewhere.size(); i += 16) ++elsewhere[i];
-            state.ResumeTiming();
-        }
+        if (outOfCache) pushOutOfCache(state);
         engine::stretchRows(jobs, 2, {reinterpret_cast<uint8_t*>(window.data()), 540 * 4}, {0, 0, 540, 960}, scratch);
         benchmark::ClobberMemory();
     }
@@ -79,7 +84,7 @@ void BM_StretchBackground(benchmark::State& state) {
 // play's pictures have, a quarter of each row clear.
 void BM_BlendSprites(benchmark::State& state) {
     const bool outOfCache = state.range(0) != 0, tinted = state.range(1) != 0;
-    std::vector<uint32_t> sprite(64 * 64), window(540 * 960), elsewhere(32 << 20 >> 2);
+    std::vector<uint32_t> sprite(64 * 64), window(540 * 960);
     for (size_t i = 0; i < sprite.size(); ++i) {
         const uint32_t v = uint32_t(i) * 2654435761u, pick = (v >> 8) % 4;
         const uint32_t a = i % 64 < 16 || pick == 0 ? 0 : pick == 1 ? 255 : v >> 24;
@@ -89,11 +94,7 @@ void BM_BlendSprites(benchmark::State& state) {
     const engine::PixelRows dst{reinterpret_cast<uint8_t*>(window.data()), 540 * 4};
     const engine::PixelTint tint = tinted ? engine::PixelTint{200, 100, 50, 255} : engine::PixelTint{};
     for (auto _ : state) {
-        if (outOfCache) {
-            state.PauseTiming();
-            for (size_t i = 0; i < elsewhere.size(); i += 16) ++elsewhere[i];
-            state.ResumeTiming();
-        }
+        if (outOfCache) pushOutOfCache(state);
         for (int k = 0; k < 12; ++k)
             engine::blendCopy(src, {0, 0, 64, 64}, dst, k * 97 % 470, k * 173 % 890, {0, 0, 540, 960}, tint);
         benchmark::ClobberMemory();
