@@ -7,6 +7,7 @@
 #include "enemies/enemy.hpp"
 #include "engine/components.hpp"
 #include "engine/physics.hpp"
+#include "engine/src/render_system.hpp"
 #include "match/game_manager.hpp"
 #include "match/spawvirus.hpp"
 #include "player/projectiles.hpp"
@@ -93,6 +94,17 @@ void BM_DrawBusyFrame(benchmark::State& state) {
     for (auto _ : state) level.b.world->drawNow();
 }
 BENCHMARK(BM_DrawBusyFrame)->Unit(benchmark::kMicrosecond);
+
+// What a window pays before drawing: the frame's calls hashed, recorded and compared with the
+// frame before (the same frame here, so every call is compared).
+void BM_SignBusyFrame(benchmark::State& state) {
+    BusyLevel level;
+    level.burst(2);
+    level.b.frames(5);
+    engine::World& w = *level.b.world;
+    for (auto _ : state) benchmark::DoNotOptimize(w.rendering().signature(w));
+}
+BENCHMARK(BM_SignBusyFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadScene(benchmark::State& state) {
     bench::BenchWorld b;

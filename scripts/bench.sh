@@ -19,6 +19,7 @@ echo "| what | target | measured |"
 echo "|---|---|---|"
 bench frame_bench BM_SimulateBusyFrame | awk '{printf "| busy frame, simulation (30 enemies, 100 bullets, pick-ups, particles) | 0.1 ms | %.3f ms |\n", $2/1000}'
 bench frame_bench BM_DrawBusyFrame | awk '{printf "| busy frame, drawing, software renderer 540x960 into XRGB8888 (the format of an X11 window) | 2 ms | %.2f ms |\n", $2/1000}'
+bench frame_bench BM_SignBusyFrame | awk '{printf "| busy frame, its calls hashed and compared with the last (what a window does before drawing) | - | %.3f ms |\n", $2/1000}'
 # A sprite drawn at another size: the game's linear stretch beside SDL's own, which gives the same pixels.
 for size in "256/256/110/110 the kill's ring, 256x256 shrunk to 110x110" "180/40/189/42 a text, 180x40 grown to 189x42"; do
   ours=$(bench pixel_bench "BM_StretchLinear/${size%% *}\$" | awk '{print $2}')
