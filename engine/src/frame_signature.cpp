@@ -201,7 +201,7 @@ void SignatureRenderer::fillRect(const RectF& r, Color c) {
 
 void SignatureRenderer::drawText(std::string_view t, const TextLayout& layout, const RectF& box, const TextStyle& st) {
     startCall();
-    for (char ch : t) mix(ch);
+    mix(t);
     for (const TextLine& l : layout.lines) mix(l.begin, l.end);
     mix(box, st.size, st.scale, st.color, int(st.align), int(st.outline));
     mix(st.outlineColor, int(st.clip));

@@ -5,6 +5,8 @@
 // and the call itself, so that the frame can then be drawn without walking the objects again; and
 // it notes where the last translucent fill over the whole game's area falls (the dim behind a
 // panel) and the hash of everything up to it.
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -76,22 +78,36 @@ public:
 
 private:
     static constexpr uint64_t kSeed = 1469598103934665603ull;
+    // A field a step: a frame of a busy level makes hundreds of calls of a dozen fields each, and
+    // a step a byte took most of the time the frame's hash cost. Each step is a bijection of the
+    // field for a given hash so far, so a call that differs in one field always hashes apart.
+    static void mixWord(uint64_t& h, uint64_t w) { h = (std::rotl(h, 5) ^ w) * 0x517cc1b727220a95ull; }
     template <class T>
     static void mixInto(uint64_t& h, const T& v) {
         if constexpr (std::is_same_v<T, Color>) {
             mixInto(h, v.r), mixInto(h, v.g), mixInto(h, v.b), mixInto(h, v.a);
         } else if constexpr (std::is_same_v<T, RectF>) {
             mixInto(h, v.x), mixInto(h, v.y), mixInto(h, v.w), mixInto(h, v.h);
+        } else if constexpr (std::is_same_v<T, std::string_view>) {
+            mixWord(h, v.size());
+            for (size_t i = 0; i < v.size(); i += 8) {
+                uint64_t w = 0;
+                std::memcpy(&w, v.data() + i, std::min<size_t>(8, v.size() - i));
+                mixWord(h, w);
+            }
         } else {
-            unsigned char bytes[sizeof(T)];
-            std::memcpy(bytes, &v, sizeof(T));
-            for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
+            static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= 8);
+            uint64_t w = 0;
+            std::memcpy(&w, &v, sizeof(T));
+            mixWord(h, w);
         }
     }
     // Into the call's own hash; the frame's folds in each call's once it ends.
     template <class... T>
     void mix(const T&... v) {
-        (mixInto(m_call, v), ...);
+        uint64_t h = m_call;  // in a register through the fields, not stored after each
+        (mixInto(h, v), ...);
+        m_call = h;
     }
     void startCall() { m_call = kSeed; }
     void endCall(const RectF& box);
