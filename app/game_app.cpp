@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <iostream>
 
 #include "app/autoplay.hpp"
@@ -46,16 +47,19 @@ struct Loaded {
     std::unique_ptr<engine::Content> content;
 };
 
-bool loadContent(Loaded& l) {
-    registerAllComponents(l.registry);
-    registerAllShapes(l.shapes);
+// The content folder, empty after one line when there is none. Fonts are read from it too: a
+// renderer made after this finds them.
+std::string findContent() {
     std::string tried;
     const std::string dir = findContentDir(tried);
-    if (dir.empty()) {
-        std::fprintf(stderr, "pyxalo: the game's content is missing (looked in %s)\n", tried.c_str());
-        return false;
-    }
-    engine::setFontFolder(dir + "/fonts");
+    if (dir.empty()) std::fprintf(stderr, "pyxalo: the game's content is missing (looked in %s)\n", tried.c_str());
+    else engine::setFontFolder(dir + "/fonts");
+    return dir;
+}
+
+bool parseContent(Loaded& l, const std::string& dir) {
+    registerAllComponents(l.registry);
+    registerAllShapes(l.shapes);
     std::string error;
     l.content = engine::Content::load(dir, l.registry, l.shapes, error);
     if (!l.content) {
@@ -63,6 +67,11 @@ bool loadContent(Loaded& l) {
         return false;
     }
     return true;
+}
+
+bool loadContent(Loaded& l) {
+    const std::string dir = findContent();
+    return !dir.empty() && parseContent(l, dir);
 }
 
 // Every headless mode's services: the data folder and language of the command line; the clock moves
@@ -221,12 +230,18 @@ int runGame(const Options& o) {
     auto lock = lockDataFolder(o);
     if (!lock) return 2;
     Loaded l;
-    if (!loadContent(l)) return 1;
-    if (!levelExists(o, *l.content, false)) return 2;
-    // The first scene is read while the window and the services open; on a first start its
-    // pictures and sounds are made meanwhile too (the window takes tens of milliseconds).
-    l.content->setCacheDir(engine::dataFolder(identity(), o.dataDir) + "/cache");
-    l.content->prepareScene(firstScene(o), !o.headless);
+    const std::string dir = findContent();
+    if (dir.empty()) return 1;
+    // The content is parsed, and the first scene read, while the window and the services open
+    // (the window takes tens of milliseconds, most of them waiting on the display); on a first
+    // start the scene's pictures and sounds are made meanwhile too.
+    auto reading = std::async(std::launch::async, [&]() -> int {
+        if (!parseContent(l, dir)) return 1;
+        if (!levelExists(o, *l.content, false)) return 2;
+        l.content->setCacheDir(engine::dataFolder(identity(), o.dataDir) + "/cache");
+        l.content->prepareScene(firstScene(o), !o.headless);
+        return 0;
+    });
     engine::Services services;
     std::unique_ptr<engine::WindowHost> host;
     if (o.headless) {
@@ -241,11 +256,14 @@ int runGame(const Options& o) {
         std::string error;
         host = engine::createDesktop(services, ho, error);
         if (!host) {
+            // A fault of the content or the command line is told first, as without a display.
+            if (const int status = reading.get()) return status;
             std::fprintf(stderr, "pyxalo: cannot open a window (%s); run with --headless to play without one\n",
                          error.c_str());
             return 1;
         }
     }
+    if (const int status = reading.get()) return status;
     l.content->finishPreparing();
     engine::World world(services, *l.content, o.seed.value_or(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count())));
     // A run that starts in a level skips the menu, which would have set up a new player's data.
