@@ -129,8 +129,12 @@ bool changedAreas(const FrameMarks& before, const FrameMarks& now, std::vector<R
 
 RectF spriteReach(const SpriteDraw& d) {
     if (d.angleDeg == 0) return around(d.cx, d.cy, d.w / 2, d.h / 2);
-    const float half = 0.5f * std::sqrt(d.w * d.w + d.h * d.h);
-    return around(d.cx, d.cy, half, half);
+    // The box around the turned rectangle, which turns about its centre: a picture that rocks by a
+    // few degrees (the daily gift) reaches little past its own size, where the circle through its
+    // corners took in the texts around it.
+    const float rad = d.angleDeg * 3.14159265f / 180.0f;
+    const float c = std::abs(std::cos(rad)), s = std::abs(std::sin(rad));
+    return around(d.cx, d.cy, 0.5f * (d.w * c + d.h * s), 0.5f * (d.w * s + d.h * c));
 }
 
 RectF textReach(const TextLayout& layout, const RectF& box, const TextStyle& st) {
