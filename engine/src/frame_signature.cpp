@@ -112,10 +112,13 @@ bool changedAreas(const FrameMarks& before, const FrameMarks& now, std::vector<R
     // not take those in too, or the menu's overlapping texts would carry one small change over the
     // whole screen.
     const size_t calls = std::min(b.size(), now.draws.size());
+    const bool sameBackdrop = now.backdropCalls > 0 && now.backdropCalls == before.backdropCalls &&
+                              now.backdropHash == before.backdropHash;
+    const size_t firstText = sameBackdrop ? size_t(now.backdropCalls) : 0;
     bool grew = false;
     for (RectF& r : areas) {
         RectF grown = r;
-        for (size_t k = 0; k < calls; ++k) {
+        for (size_t k = firstText; k < calls; ++k) {
             if (now.draws[k].kind != DrawCall::Kind::Text) continue;
             const RectF t = within(b[k].box, bounds);
             if (t.w > 0 && overlaps(r, t, kSlack) && !inside(t, r)) grown = unite(grown, t);
@@ -148,6 +151,8 @@ RectF textReach(const TextLayout& layout, const RectF& box, const TextStyle& st)
 SignatureRenderer::SignatureRenderer(int w, int h, FrameMarks* marks) : m_w(w), m_h(h), m_marks(marks) {
     if (m_marks) {
         m_marks->base = kSeed;
+        m_marks->backdropCalls = 0;
+        m_marks->backdropHash = 0;
         m_marks->calls.clear();
         m_marks->draws.clear();
     }

@@ -44,6 +44,10 @@ struct FrameMarks {
     Color clear;
     RectF viewport;
     std::vector<DrawCall> draws;
+    // The leading calls under a dim over the whole game's area (SignatureRenderer::backdropCalls)
+    // and their hash; 0 calls when there is none.
+    int backdropCalls = 0;
+    uint64_t backdropHash = 0;
 };
 
 // Where two frames' calls differ, as rectangles that may overlap (none when every call is the
@@ -51,7 +55,9 @@ struct FrameMarks {
 // fired, a spark gone) marks only its own rectangle, and a call that differs marks its rectangles
 // in both frames. Those near each other are merged, and one that cuts a text's rectangle takes
 // that rectangle in (once: not the texts that rectangle cuts in turn): a text's picture is drawn
-// scaled, and a scaled picture cut by an edge can be sampled a pixel apart from the whole one.
+// scaled, and a scaled picture cut by an edge can be sampled a pixel apart from the whole one. Not
+// the texts under a dim that both frames have the same: the renderer keeps that backdrop as one
+// picture and copies it, or draws the frame whole while it keeps it.
 // False when it cannot be told that way (another clear colour or viewport): the whole frame changed.
 bool changedAreas(const FrameMarks& before, const FrameMarks& now, std::vector<RectF>& areas);
 

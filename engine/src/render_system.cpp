@@ -94,8 +94,8 @@ uint64_t RenderSystem::signature(World& world) {
     m_hashing = true;
     drawTo(world, sig);
     m_hashing = false;
-    m_backdropCalls = sig.backdropCalls;
-    m_backdropHash = sig.backdropHash;
+    m_backdropCalls = m_marks.backdropCalls = sig.backdropCalls;
+    m_backdropHash = m_marks.backdropHash = sig.backdropHash;
     m_changedKnown = m_shownKnown && changedAreas(m_shown, m_marks, m_changed);
     // The frame hashed is the one on screen next, drawn or, the same as the last, not drawn.
     std::swap(m_shown, m_marks);

@@ -110,6 +110,19 @@ TEST(ChangedAreas, MergeNeighboursAndTakeInTheTextsTheyCut) {
     EXPECT_TRUE(covers(areas, 100, 105, 200, 10));
     EXPECT_FALSE(covers(areas, 290, 105, 200, 10));
 
+    // Under a dim both frames have the same, the text is part of a kept picture, copied whole
+    // (the text and the dim are the backdrop's two calls); under one that changed it is taken in.
+    FrameMarks dimmedBefore = marks({{5, 100, 105, true}, {8, 0, 0}, {1, 250, 100}}, 200);
+    FrameMarks dimmedNow = marks({{5, 100, 105, true}, {8, 0, 0}, {2, 260, 100}}, 200);
+    dimmedBefore.backdropCalls = dimmedNow.backdropCalls = 2;
+    dimmedBefore.backdropHash = dimmedNow.backdropHash = 77;
+    ASSERT_TRUE(engine::changedAreas(dimmedBefore, dimmedNow, areas));
+    EXPECT_FALSE(covers(areas, 100, 105, 200, 10)) << "the backdrop's text is not taken in";
+    EXPECT_TRUE(covers(areas, 250, 100, 20, 10));
+    dimmedNow.backdropHash = 78;
+    ASSERT_TRUE(engine::changedAreas(dimmedBefore, dimmedNow, areas));
+    EXPECT_TRUE(covers(areas, 100, 105, 200, 10)) << "a backdrop not kept is drawn call by call";
+
     // Far from any change, a text stays out.
     ASSERT_TRUE(engine::changedAreas(marks({{1, 300, 600}, {5, 100, 105, true}}, 200),
                                      marks({{2, 310, 600}, {5, 100, 105, true}}, 200), areas));
