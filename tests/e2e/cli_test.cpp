@@ -154,6 +154,20 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValue{"unknownBotProfile", "--headless --autoplay=pro --level 1", "--autoplay"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// The content is read while the window opens; a level that is not there is still what a run
+// without a display is told, not that it has no display.
+TEST_F(Cli, AMissingLevelIsToldBeforeAMissingDisplay) {
+    const char* was = std::getenv("SDL_VIDEODRIVER");
+    const std::string before = was ? was : "";
+    ::setenv("SDL_VIDEODRIVER", "none-such", 1);
+    Result r = runPyxalo("--level 4 " + dataArg());
+    if (was) ::setenv("SDL_VIDEODRIVER", before.c_str(), 1);
+    else ::unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    EXPECT_NE(r.out.find("--level 4"), std::string::npos) << r.out;
+}
+
 struct FailingLoad {
     const char* label;
     const char* load;      // the value of the "load" step
