@@ -205,6 +205,7 @@ void SignatureRenderer::fillRect(const RectF& r, Color c) {
     if (whole && c.a > 0 && c.a < 1) {
         backdropCalls = calls;
         backdropHash = hash;
+        if (m_marks) m_marks->backdropCalls = calls, m_marks->backdropHash = hash;
     }
 }
 

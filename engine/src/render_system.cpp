@@ -94,8 +94,6 @@ uint64_t RenderSystem::signature(World& world) {
     m_hashing = true;
     drawTo(world, sig);
     m_hashing = false;
-    m_backdropCalls = m_marks.backdropCalls = sig.backdropCalls;
-    m_backdropHash = m_marks.backdropHash = sig.backdropHash;
     m_changedKnown = m_shownKnown && changedAreas(m_shown, m_marks, m_changed);
     // The frame hashed is the one on screen next, drawn or, the same as the last, not drawn.
     std::swap(m_shown, m_marks);
@@ -115,8 +113,7 @@ void RenderSystem::draw(World& world) {
     // What the signature found holds only for the frame it hashed: the objects change after it.
     const bool signedNow = m_signedFrame == world.time().frameCount;
     m_signedFrame = -1;
-    if (signedNow && m_backdropCalls > 0) r->setBackdrop(m_backdropCalls, m_backdropHash);
-    m_backdropCalls = 0;
+    if (signedNow && m_shown.backdropCalls > 0) r->setBackdrop(m_shown.backdropCalls, m_shown.backdropHash);
     if (!signedNow) forgetShownFrame();  // this frame is drawn without being compared
     if (m_changedKnown) r->setChangedAreas(m_changed);
     m_changedKnown = false;

@@ -72,12 +72,9 @@ private:
     TextMetrics* m_metrics = nullptr;
     RectF m_viewport{0, 0, 1080, 1920};
     float m_scale = 1;
-    // From the last signature, for the draw that follows it: the calls up to the last translucent
-    // fill over the game's area, and their hash; 0 calls when there is none.
-    int m_backdropCalls = 0;
-    uint64_t m_backdropHash = 0;
     // The calls of the frame on screen and of the one just hashed (storage reused frame to frame),
-    // and the areas where they differ.
+    // and the areas where they differ. The draw that follows a signature takes its backdrop from
+    // m_shown, the frame just hashed.
     FrameMarks m_shown, m_marks;
     bool m_shownKnown = false;
     int64_t m_signedFrame = -1;  // the frame the last signature hashed, until it is drawn
