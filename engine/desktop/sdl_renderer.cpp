@@ -745,8 +745,8 @@ bool SdlRenderer::blendNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect&
     // SDL blends one pixel at a time, and scales a picture drawn at another size into a surface
     // it makes for that one draw; this blends four pixels at a time, after SDL's own stretch into a
     // surface kept for the next draw. Only an ARGB picture onto the window's XRGB, placed as SDL
-    // places it: its edges truncated to whole pixels and, scaled, wholly inside the clip (SDL
-    // works out a clipped scaled copy its own way).
+    // places it: its edges truncated to whole pixels and, scaled, wholly inside the game's area
+    // (SDL works out a copy cut by its edge its own way).
     constexpr int64_t kMostScaled = 256 * 256;
     if (!m_software || m_opaqueFormat != SDL_PIXELFORMAT_XRGB8888) return false;
     Uint32 format = 0;
@@ -762,7 +762,10 @@ bool SdlRenderer::blendNow(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect&
             blendCopy(from, {src.x, src.y, src.w, src.h}, to, at.x, at.y, clip, tint);
             return true;
         }
-        if (at.x < clip.x || at.y < clip.y || at.x + at.w > clip.x + clip.w || at.y + at.h > clip.y + clip.h) return false;
+        // Inside the game's area a part of a frame drawn in parts clips the copy as it is, so that
+        // the pixels inside the part are the whole draw's: SDL's clipped copy is sampled apart.
+        const SDL_Rect area = viewportClip();
+        if (at.x < area.x || at.y < area.y || at.x + at.w > area.x + area.w || at.y + at.h > area.y + area.h) return false;
         StretchedCopy& copy = kept ? *kept : m_scaled;
         // The shared surface holds whatever was drawn last: stretched again for each draw.
         const bool held = kept && copy.surface && copy.w == at.w && copy.h == at.h && SDL_RectEquals(&copy.from, &src);
