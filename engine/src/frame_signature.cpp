@@ -141,11 +141,19 @@ RectF spriteReach(const SpriteDraw& d) {
 }
 
 RectF textReach(const TextLayout& layout, const RectF& box, const TextStyle& st) {
-    const float size = std::max(st.size, layout.size) * std::abs(st.scale);
-    const float pad = st.clip ? 1 : 0.5f * size + (st.outline ? st.outlineWidth * std::abs(st.scale) : 0) + 2;
-    const float halfW = st.clip ? box.w / 2 : std::max(box.w, layout.width * std::abs(st.scale)) / 2;
-    const float halfH = st.clip ? box.h / 2 : std::max(box.h, layout.height * std::abs(st.scale)) / 2;
-    return around(box.x + box.w / 2, box.y + box.h / 2, halfW + pad, halfH + pad);
+    const float scale = std::abs(st.scale);
+    if (st.clip) return around(box.x + box.w / 2, box.y + box.h / 2, box.w / 2 + 1, box.h / 2 + 1);
+    // The block of lines as laid out, placed in the box as the back end places it (centred as a
+    // block, each line aligned across it), and around it glyphs and outlines past their lines:
+    // not the whole box, of which a score of two digits in a wide element covers little.
+    const float unit = layout.size > 0 ? st.size / layout.size : 1;
+    const float inkW = layout.width * unit * scale, inkH = layout.height * unit * scale;
+    float x = box.x + (box.w - inkW) / 2;
+    if (st.align == TextAlign::Left) x = box.x;
+    if (st.align == TextAlign::Right) x = box.x + box.w - inkW;
+    const float size = std::max(st.size, layout.size) * scale;
+    const float pad = 0.5f * size + (st.outline ? st.outlineWidth * scale : 0) + 2;
+    return {x - pad, box.y + (box.h - inkH) / 2 - pad, inkW + 2 * pad, inkH + 2 * pad};
 }
 
 SignatureRenderer::SignatureRenderer(int w, int h, FrameMarks* marks) : m_w(w), m_h(h), m_marks(marks) {
@@ -190,14 +198,15 @@ void SignatureRenderer::drawSprite(const SpriteDraw& d) {
     startCall();
     mix(d.sprite, d.cx, d.cy, d.w, d.h, d.angleDeg, d.tint);
     mix(int(d.flipX) | int(d.flipY) << 1, d.fillX);
-    endCall(spriteReach(d));
+    // What draws nothing (faded out, emptied) changes no pixel.
+    endCall(d.tint.a > 0 && d.fillX > 0 ? spriteReach(d) : RectF{});
     if (DrawCall* c = record(DrawCall::Kind::Sprite)) c->sprite = d;
 }
 
 void SignatureRenderer::fillRect(const RectF& r, Color c) {
     startCall();
     mix(r, c);
-    endCall(r);
+    endCall(c.a > 0 ? r : RectF{});  // an invisible one (a touch surface) changes no pixel
     if (DrawCall* call = record(DrawCall::Kind::Fill)) call->box = r, call->color = c;
     // Half a pixel of slack: the canvas's rectangles come out of float arithmetic.
     const bool whole = r.x <= m_view.x + 0.5f && r.y <= m_view.y + 0.5f && r.x + r.w >= m_view.x + m_view.w - 0.5f &&
@@ -215,7 +224,7 @@ void SignatureRenderer::drawText(std::string_view t, const TextLayout& layout, c
     for (const TextLine& l : layout.lines) mix(l.begin, l.end);
     mix(box, st.size, st.scale, st.color, int(st.align), int(st.outline));
     mix(st.outlineColor, int(st.clip));
-    endCall(textReach(layout, box, st));
+    endCall(st.color.a > 0 ? textReach(layout, box, st) : RectF{});
     if (DrawCall* c = record(DrawCall::Kind::Text)) c->text = t, c->layout = &layout, c->box = box, c->style = st;
 }
 

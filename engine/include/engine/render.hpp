@@ -50,8 +50,9 @@ struct SpriteDraw {
     float fillX = 1;         // horizontal fill from the left, 0..1
 };
 
-// The output pixels a call can touch: a sprite turned stays inside the circle through its corners,
-// a text that does not fit its box reaches past it, and glyphs and outlines past their lines.
+// The output pixels a call can touch: a sprite turned stays inside the box around its turned
+// rectangle; a text inside its block of lines as placed in its box (past the box when it does not
+// fit), glyphs and outlines a little past their lines.
 RectF spriteReach(const SpriteDraw& d);
 RectF textReach(const TextLayout& layout, const RectF& box, const TextStyle& st);
 
