@@ -264,7 +264,8 @@ SDL_Texture* SdlRenderer::variantTexture(Sprite& s, const VariantKey& key) {
             dropVariant(*slot);
         }
         *slot = {key, nullptr, m_frame, m_frame};
-        return nullptr;
+        if (!m_copiesAtOnce) return nullptr;
+        request = slot;
     }
     // Asked for again: by another call, or in another frame (a call drawn in several parts of a
     // frame asks in each). A large copy waits for a size that holds: a button that grows and
@@ -272,7 +273,7 @@ SDL_Texture* SdlRenderer::variantTexture(Sprite& s, const VariantKey& key) {
     if (m_repeatCall && request->since == m_frame) return nullptr;
     request->used = m_frame;
     const size_t bytes = size_t(key.w) * size_t(key.h) * 4;
-    if (bytes > kLargeVariant && m_frame < request->since + kLargeVariantFrames) return nullptr;
+    if (bytes > kLargeVariant && m_frame < request->since + kLargeVariantFrames && !m_copiesAtOnce) return nullptr;
     if (!makeRoomForVariant(bytes)) return nullptr;
     if (!readPixels(s, m_scratch)) return nullptr;
     const int sw = s.width, sh = s.height;
@@ -608,6 +609,7 @@ void SdlRenderer::beginFrame(Color clear) {
         for (const SDL_Rect& p : m_parts) pixels += int64_t(p.w) * p.h;
         // Most of the area changing, one full frame costs less than drawing the parts.
         m_partial = pixels * 10 < int64_t(v.w) * v.h * 6;
+        m_framesInParts += m_partial;
     }
     m_changedSaid = false;
     if (m_haveViewport) {

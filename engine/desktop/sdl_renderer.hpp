@@ -58,6 +58,12 @@ public:
     int64_t textRasterCount() const;
     // Bytes held by the scaled and tinted copies of sprites.
     size_t variantBytes() const { return m_variantBytes; }
+    // Frames drawn only where they changed, so far.
+    int64_t framesInParts() const { return m_framesInParts; }
+    // Scaled and tinted copies made at their first use rather than their second running, for
+    // pictures compared pixel for pixel: drawn without its copy, a sprite looks a shade unlike it,
+    // and a frame drawn in parts keeps that look where the sprite then holds still.
+    void makeCopiesAtOnce(bool on) { m_copiesAtOnce = on; }
 
 private:
     static constexpr uint32_t kNoTint = 0xffffffffu;
@@ -202,6 +208,8 @@ private:
     bool m_changedSaid = false;
     std::vector<RectF> m_changedAreas;
     bool m_partial = false;  // this frame draws only inside m_parts
+    int64_t m_framesInParts = 0;
+    bool m_copiesAtOnce = false;
     bool m_probing = false;  // inParts tries a call once before drawing it in each part
     bool m_repeatCall = false;  // inParts draws the same call again, in another part
     std::vector<SDL_Rect> m_parts;
