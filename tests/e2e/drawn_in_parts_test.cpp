@@ -1,6 +1,6 @@
 // A scene drawn only where each frame differs from the last picture looks frame for frame as the
-// same scene drawn whole: the menu opening with its daily gift in languages of other scripts, and
-// a match of each level with the bot at the controls.
+// same scene drawn whole: the menu opening with its daily gift, in languages of other scripts and
+// of long words, and a match of each level with the bot at the controls.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -75,8 +75,8 @@ TEST_P(DrawnInParts, LooksAsDrawnWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, DrawnInParts,
-                         ::testing::Values(Case{0, "en_US"}, Case{0, "ja_JP"}, Case{0, "th_TH"}, Case{0, "de_DE"},
-                                           Case{1, "en_US"}, Case{2, "en_US"}, Case{3, "en_US"}),
+                         ::testing::Values(Case{0, "en_US"}, Case{0, "ja_JP"}, Case{0, "ko_KR"}, Case{0, "ru_RU"},
+                                           Case{0, "de_DE"}, Case{1, "en_US"}, Case{2, "en_US"}, Case{3, "en_US"}),
                          [](const auto& info) {
                              const int scene = info.param.scene;
                              const std::string where = scene == 0 ? "Menu" : "Level" + std::to_string(scene);
