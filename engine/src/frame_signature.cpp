@@ -211,11 +211,7 @@ void SignatureRenderer::fillRect(const RectF& r, Color c) {
     // Half a pixel of slack: the canvas's rectangles come out of float arithmetic.
     const bool whole = r.x <= m_view.x + 0.5f && r.y <= m_view.y + 0.5f && r.x + r.w >= m_view.x + m_view.w - 0.5f &&
                        r.y + r.h >= m_view.y + m_view.h - 0.5f;
-    if (whole && c.a > 0 && c.a < 1) {
-        backdropCalls = calls;
-        backdropHash = hash;
-        if (m_marks) m_marks->backdropCalls = calls, m_marks->backdropHash = hash;
-    }
+    if (whole && c.a > 0 && c.a < 1 && m_marks) m_marks->backdropCalls = calls, m_marks->backdropHash = hash;
 }
 
 void SignatureRenderer::drawText(std::string_view t, const TextLayout& layout, const RectF& box, const TextStyle& st) {

@@ -44,8 +44,8 @@ struct FrameMarks {
     Color clear;
     RectF viewport;
     std::vector<DrawCall> draws;
-    // The leading calls under a dim over the whole game's area (SignatureRenderer::backdropCalls)
-    // and their hash; 0 calls when there is none.
+    // The leading calls up to the last translucent fill over the whole game's area (a dim behind a
+    // panel) and their hash; 0 calls when there is none.
     int backdropCalls = 0;
     uint64_t backdropHash = 0;
 };
@@ -67,8 +67,6 @@ public:
     SignatureRenderer(int w, int h, FrameMarks* marks);
     uint64_t hash = 1469598103934665603ull;
     int calls = 0;
-    int backdropCalls = 0;
-    uint64_t backdropHash = 0;
 
     int outputWidth() const override { return m_w; }
     int outputHeight() const override { return m_h; }
