@@ -28,10 +28,12 @@ for size in "256/256/110/110 the kill's ring, 256x256 shrunk to 110x110" "180/40
 done
 # The window's two biggest pixel costs in play: the background enlarged, and sprites blended over it,
 # with the window's pixels in the cache, pushed out of it, and after sleeping as a frame of play does.
+# The asleep passes run a fixed count, which their names end with.
+passes='(/iterations:[0-9]+)?$'
 for cache in "0 in the cache" "1 out of the cache" "2 after a 16 ms sleep"; do
-  bg=$(bench pixel_bench "BM_StretchBackground/cache:${cache%% *}(/iterations:[0-9]+)?\$" | awk '{print $2}')
-  plain=$(bench pixel_bench "BM_BlendSprites/cache:${cache%% *}/tinted:0(/iterations:[0-9]+)?\$" | awk '{print $2}')
-  tinted=$(bench pixel_bench "BM_BlendSprites/cache:${cache%% *}/tinted:1(/iterations:[0-9]+)?\$" | awk '{print $2}')
+  bg=$(bench pixel_bench "BM_StretchBackground/cache:${cache%% *}$passes" | awk '{print $2}')
+  plain=$(bench pixel_bench "BM_BlendSprites/cache:${cache%% *}/tinted:0$passes" | awk '{print $2}')
+  tinted=$(bench pixel_bench "BM_BlendSprites/cache:${cache%% *}/tinted:1$passes" | awk '{print $2}')
   echo "| the background enlarged into a 540x960 window, ${cache#* } | - | ${bg} us |"
   echo "| twelve 64x64 sprites blended over it, ${cache#* }: plain / tinted | - | ${plain} / ${tinted} us |"
 done
